@@ -1,0 +1,81 @@
+// The task record: four texts per slot, and the grammar of those texts.
+// Text is UTF-8; wherever a rule cuts by position it counts characters.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zorvik {
+
+enum class ScheduleKind { Idle, Once, Daily, Weekly, Monthly, Yearly, AfterBoot, Interval };
+
+inline constexpr std::array<ScheduleKind, 8> kScheduleKinds = {
+    ScheduleKind::Idle,    ScheduleKind::Once,   ScheduleKind::Daily,     ScheduleKind::Weekly,
+    ScheduleKind::Monthly, ScheduleKind::Yearly, ScheduleKind::AfterBoot, ScheduleKind::Interval};
+
+// The two-character prefix that names the kind ("空闲", "一次", ...).
+std::string_view SchedulePrefix(ScheduleKind kind);
+
+// The kind whose prefix equals the first two characters, or none.
+std::optional<ScheduleKind> ScheduleKindOf(std::string_view scheduleText);
+
+// The field texts of a ScheduleText, unconverted. Only the fields of the
+// kind are filled; a field for which the text ran out is empty.
+struct ScheduleFields {
+  std::string n;      // Idle, Interval
+  std::string date;   // Once
+  std::string week;   // Weekly (W)
+  std::string day;    // Monthly, Yearly (D)
+  std::string month;  // Yearly (Mo)
+  std::string hour;   // H
+  std::string minute; // M
+  bool operator==(const ScheduleFields&) const = default;
+};
+
+ScheduleFields SplitScheduleText(ScheduleKind kind, std::string_view scheduleText);
+
+// Composes the text of `kind` from its fields, written as they are given
+// (the editor hands digit texts and integers rendered without padding).
+// Interval with an empty N composes to an empty text.
+std::string ComposeScheduleText(ScheduleKind kind, const ScheduleFields& fields);
+
+// The 18 task types, in the editor's list order.
+inline constexpr std::array<std::string_view, 18> kTaskTypeNames = {
+    "提醒",       "打开文件",   "打开文件夹", "关闭程序",   "断开拨号",     "拨号连接",
+    "注销计算机", "待机计算机", "休眠计算机", "重启计算机", "关闭计算机",   "快速重启",
+    "快速关机",   "清理系统垃圾", "禁用网卡", "启用网卡",   "备份文件",     "备份文件夹"};
+
+// Index of a type name in the list, or none.
+std::optional<int> TaskTypeIndex(std::string_view taskTypeName);
+
+inline constexpr std::string_view kEnabledFlag = "启用";
+inline constexpr std::string_view kDisabledFlag = "禁用";
+inline constexpr std::string_view kNoWake = "不唤醒";
+
+// WakeSetting: "不唤醒" or "第" N "天" H "时" M "分唤醒".
+struct WakeSetting {
+  std::string dayText;  // "第N天" or "不唤醒"
+  std::string n, hour, minute;
+  bool operator==(const WakeSetting&) const = default;
+};
+std::string ComposeWakeSetting(std::string_view dayText, int hour, int minute);
+WakeSetting SplitWakeSetting(std::string_view text);
+
+// BackupArgument: Source "*" Target "*" Flag.
+struct BackupArgument {
+  std::string source, target, flag;
+  bool operator==(const BackupArgument&) const = default;
+};
+std::string ComposeBackupArgument(std::string_view source, std::string_view target, bool overwrite);
+BackupArgument SplitBackupArgument(std::string_view text);
+
+// Strict signed decimal conversion; fails with "'%s' is not a valid integer value".
+std::int32_t StrToInt(std::string_view text);
+
+// Integer to text without padding.
+std::string IntToStr(std::int64_t value);
+
+}  // namespace zorvik

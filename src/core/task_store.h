@@ -1,0 +1,87 @@
+// The task slots and the settings, over one key of named values.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "key_value_store.h"
+
+namespace zorvik {
+
+// The in-memory copies of the settings, owned by the main window and kept in
+// step by the store operations. `kaiji` has no copy: it is read when needed.
+struct Settings {
+  std::int32_t shutapp = 0;
+  std::string soundpath;
+  std::int32_t tishi = 60;  // countdown, seconds
+  std::int32_t TaskNum = 0;
+  std::int32_t rejian = 0;
+};
+
+struct TaskRecord {
+  int slot = 0;
+  std::string scheduleText, taskTypeName, taskArgument, enableFlag;
+  bool operator==(const TaskRecord&) const = default;
+};
+
+// What the settings dialog hands to SaveSettings.
+struct SettingsInput {
+  bool showBootTime = false;
+  std::string countdownMinutes;  // as typed; empty means one minute
+  std::string soundPath;
+  bool closePrograms = false;
+  bool ctrlHotkeys = false;
+  bool autostart = false;
+};
+
+// Minutes text to countdown seconds: decimal with ".", times 60, rounded to
+// the nearest whole number with ties to even; empty gives 60. Fails with
+// "'%s' is not a valid floating point value" for anything else.
+std::int32_t CountdownSecondsFromMinutes(std::string_view minutesText);
+
+// Seconds as the dialog shows them in minutes: general format, 15
+// significant digits (90 -> "1.5", 100 -> "1.66666666666667").
+std::string CountdownMinutesText(std::int32_t seconds);
+
+// The value name of a task field: letter 'A'..'D' followed by the slot.
+std::string TaskValueName(char letter, int slot);
+
+inline constexpr std::string_view kRunValueName = "Vevidi";
+
+class TaskStore {
+ public:
+  TaskStore(KeyValueStore& key, Settings& settings) : key_(key), settings_(settings) {}
+
+  // Loads the copies, creating each missing value with its default. A value
+  // of the wrong type is replaced by its default; the names of the values so
+  // reset are returned so that the user can be told.
+  std::vector<std::string> LoadSettings();
+
+  std::int32_t ReadKaiji();
+  std::vector<TaskRecord> ReadAllTasks();
+  std::string ReadTaskValue(char letter, int slot);
+  int AppendTask(std::string_view scheduleText, std::string_view taskTypeName,
+                 std::string_view taskArgument);
+  void ReplaceTask(int slot, std::string_view scheduleText, std::string_view taskTypeName,
+                   std::string_view taskArgument);
+  void DeleteTask(int slot);
+  void SetTaskEnabled(int slot, std::string_view flag);
+
+  // Writes the options and the autostart entry under `runKey`, which is
+  // written quoted so that a path with spaces cannot start another program.
+  // Returns the countdown seconds, for the countdown's progress maximum.
+  // A minutes text that is not a number fails before anything is written.
+  std::int32_t SaveSettings(const SettingsInput& input, KeyValueStore& runKey,
+                            std::string_view exePath);
+
+  // Whether the autostart value names this program, quoted or not.
+  static bool AutostartIsOn(KeyValueStore& runKey, std::string_view exePath);
+
+ private:
+  KeyValueStore& key_;
+  Settings& settings_;
+};
+
+}  // namespace zorvik
