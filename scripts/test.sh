@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test suite: the core natively (with
+# sanitizers), the fuzz target over its corpus, then the Windows build under
+# Wine (platform tests and the real program end to end) on a display and a
+# Wine prefix of its own, which are stopped again however the run ends.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+ensure_packages
+cd "$ZORVIK_ROOT"
+jobs=$(nproc)
+
+echo "== core, native"
+cmake --preset native >/dev/null
+cmake --build --preset native -j"$jobs"
+ctest --preset native -j"$jobs"
+
+echo "== fuzzing the text parsers"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"$jobs"
+fuzz_work=$(mktemp -d)
+cleanup() {
+  stop_wineserver
+  [ -n "${ZORVIK_XVFB_PID:-}" ] && kill "$ZORVIK_XVFB_PID" 2>/dev/null || true
+  rm -rf "$fuzz_work"
+}
+trap cleanup EXIT
+# New inputs go to the scratch folder, so the committed corpus stays as it is.
+build/fuzz/fuzz/text_fuzzer -max_total_time=20 -print_final_stats=0 "$fuzz_work" fuzz/corpus/text 2>"$fuzz_work.log" \
+  || { tail -50 "$fuzz_work.log"; exit 1; }
+rm -f "$fuzz_work.log"
+
+echo "== Windows build, tests under Wine"
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j"$jobs"
+start_xvfb
+prepare_prefix
+start_wineserver
+ctest --preset windows -j"$jobs"
+echo "Screenshots: $ZORVIK_ROOT/build/windows/screenshots"

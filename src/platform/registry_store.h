@@ -1,0 +1,42 @@
+// The task store and the autostart entry in the registry.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string_view>
+
+#include "handles.h"
+#include "key_value_store.h"
+
+namespace zorvik {
+
+// Where the program has always kept its data. A 64-bit build opens them in
+// the 32-bit view so that data written by earlier 32-bit builds is found.
+inline constexpr std::wstring_view kStoreKeyPath = L"Software\\Dorvane\\Zorvik";
+inline constexpr std::wstring_view kRunKeyPath = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+class RegistryStore final : public KeyValueStore {
+ public:
+  // Opens the key in the 32-bit view, creating it if it is missing.
+  // Throws Error when the key cannot be opened.
+  static std::unique_ptr<RegistryStore> Open(HKEY root, std::wstring_view path);
+
+  bool HasValue(std::string_view name) override;
+  std::string ReadText(std::string_view name) override;
+  std::int32_t ReadInteger(std::string_view name) override;
+  void WriteText(std::string_view name, std::string_view value) override;
+  void WriteInteger(std::string_view name, std::int32_t value) override;
+  void DeleteValue(std::string_view name) override;
+
+ private:
+  explicit RegistryStore(HKEY key) : key_(key) {}
+  UniqueHKey key_;
+};
+
+// The task store key under HKEY_LOCAL_MACHINE.
+std::unique_ptr<RegistryStore> OpenStore();
+// The machine's Run key, where the autostart value lives.
+std::unique_ptr<RegistryStore> OpenRunKey();
+
+}  // namespace zorvik

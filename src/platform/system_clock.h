@@ -1,0 +1,22 @@
+// The clock, the tick counts and the user's date format.
+#pragma once
+
+#include "date_format.h"
+#include "schedule.h"
+
+namespace zorvik {
+
+ClockReading ReadClock();
+
+// Idle minutes from the last keyboard or mouse input of the session, uptime
+// minutes from the system tick count.
+class SystemCounters final : public MinuteCounters {
+ public:
+  std::uint32_t ReadIdleMinutes() override;
+  std::uint32_t ReadUptimeMinutes() override;
+};
+
+// The user's short-date format, from the user locale.
+ShortDateFormat UserShortDateFormat();
+
+}  // namespace zorvik

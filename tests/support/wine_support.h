@@ -1,0 +1,44 @@
+// What the Windows tests need to look at the program from outside: other
+// programs' output, windows of other processes, screenshots.
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+namespace zorvik::testing {
+
+// Runs a command line, waits for it and returns its exit code and its
+// standard output decoded from the console code page (GBK here).
+struct CommandResult {
+  DWORD exitCode = 0;
+  std::wstring output;
+};
+CommandResult RunCommand(const std::wstring& commandLine);
+
+// A Unix path handed over by CMake, as Wine's Z: drive sees it.
+std::wstring WindowsPath(const std::string& unixPath);
+
+// Polls `condition` every 20 ms until it holds or `timeout` passes.
+bool WaitFor(const std::function<bool()>& condition,
+             std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+// The first top-level window of `processId` with the class and, if given,
+// the title.
+HWND FindProcessWindow(DWORD processId, const wchar_t* className, const wchar_t* title = nullptr);
+
+std::wstring WindowText(HWND window);
+
+// UTF-16 to UTF-8, for test messages.
+std::string Narrow(std::wstring_view text);
+
+// Saves the whole virtual desktop as a PNG file under the build tree's
+// screenshots folder; returns the Unix path written.
+std::string SaveScreenshot(const std::string& name);
+
+// Deletes a key of the 32-bit registry view with everything under it.
+void DeleteKey32(HKEY root, const wchar_t* path);
+
+}  // namespace zorvik::testing

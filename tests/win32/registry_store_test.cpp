@@ -1,0 +1,106 @@
+// The registry binding against Wine's real registry, checked with reg.exe as
+// an independent reader.
+#include <gtest/gtest.h>
+
+#include "error.h"
+#include "registry_store.h"
+#include "system_clock.h"
+#include "task_store.h"
+#include "wine_support.h"
+
+namespace zorvik {
+namespace {
+
+using testing::RunCommand;
+
+constexpr wchar_t kTestKey[] = L"Software\\Dorvane\\ZorvikTest";
+// Where the 32-bit view lands on a 64-bit system.
+constexpr wchar_t kTestKeyOnDisk[] = L"HKLM\\Software\\Wow6432Node\\Dorvane\\ZorvikTest";
+
+class RegistryStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::DeleteKey32(HKEY_LOCAL_MACHINE, kTestKey);
+    store = RegistryStore::Open(HKEY_LOCAL_MACHINE, kTestKey);
+  }
+  void TearDown() override {
+    store.reset();
+    testing::DeleteKey32(HKEY_LOCAL_MACHINE, kTestKey);
+  }
+  static std::wstring Query(const std::wstring& value) {
+    return RunCommand(L"reg query " + std::wstring(kTestKeyOnDisk) + L" /v " + value).output;
+  }
+  static void RegAdd(const std::wstring& arguments) {
+    ASSERT_EQ(RunCommand(L"reg add " + std::wstring(kTestKeyOnDisk) + L" " + arguments + L" /f").exitCode, 0u);
+  }
+  std::unique_ptr<RegistryStore> store;
+};
+
+TEST_F(RegistryStoreTest, WritesTypedValuesInTheThirtyTwoBitView) {
+  store->WriteText("A1", "每周7日22时5分");
+  store->WriteInteger("TaskNum", 3);
+  store->WriteText("soundpath", "");
+
+  EXPECT_NE(Query(L"A1").find(L"REG_SZ    每周7日22时5分"), std::wstring::npos) << Query(L"A1");
+  EXPECT_NE(Query(L"TaskNum").find(L"REG_DWORD    0x3"), std::wstring::npos) << Query(L"TaskNum");
+  EXPECT_NE(Query(L"soundpath").find(L"REG_SZ"), std::wstring::npos);
+  EXPECT_NE(RunCommand(L"reg query HKLM\\Software\\Dorvane\\ZorvikTest /reg:64").exitCode, 0u)
+      << "the 64-bit view must stay untouched";
+
+  EXPECT_EQ(store->ReadText("A1"), "每周7日22时5分");
+  EXPECT_EQ(store->ReadInteger("TaskNum"), 3);
+  EXPECT_TRUE(store->HasValue("soundpath"));
+  EXPECT_EQ(store->ReadText("soundpath"), "");
+}
+
+TEST_F(RegistryStoreTest, ReadsWhatAnotherWriterPut) {
+  RegAdd(L"/v B2 /t REG_SZ /d 关闭计算机");
+  RegAdd(L"/v tishi /t REG_DWORD /d 90");
+  EXPECT_EQ(store->ReadText("B2"), "关闭计算机");
+  EXPECT_EQ(store->ReadInteger("tishi"), 90);
+}
+
+TEST_F(RegistryStoreTest, MissingAndWrongTypedValuesFailWithTheRuntimeMessages) {
+  EXPECT_EQ(store->ReadText("A9"), "");
+  EXPECT_FALSE(store->HasValue("A9"));
+  try {
+    store->ReadInteger("kaiji");
+    FAIL() << "a missing integer must fail";
+  } catch (const Error& error) {
+    EXPECT_STREQ(error.what(), "Failed to get data for 'kaiji'");
+  }
+  RegAdd(L"/v tishi /t REG_SZ /d 7");
+  try {
+    store->ReadInteger("tishi");
+    FAIL() << "a text read as an integer must fail";
+  } catch (const Error& error) {
+    EXPECT_STREQ(error.what(), "Invalid data type for 'tishi'");
+  }
+  RegAdd(L"/v A1 /t REG_DWORD /d 7");
+  EXPECT_THROW(store->ReadText("A1"), Error);
+}
+
+TEST_F(RegistryStoreTest, DeletesValues) {
+  store->WriteText("D4", "启用");
+  store->DeleteValue("D4");
+  store->DeleteValue("D4");  // a second delete is harmless
+  EXPECT_NE(RunCommand(L"reg query " + std::wstring(kTestKeyOnDisk) + L" /v D4").exitCode, 0u);
+}
+
+TEST_F(RegistryStoreTest, StartUpRepairsAWrongTypedSetting) {
+  RegAdd(L"/v tishi /t REG_SZ /d abc");
+  Settings settings;
+  TaskStore tasks(*store, settings);
+  EXPECT_EQ(tasks.LoadSettings(), std::vector<std::string>{"tishi"});
+  EXPECT_EQ(settings.tishi, 60);
+  EXPECT_NE(Query(L"tishi").find(L"REG_DWORD    0x3c"), std::wstring::npos) << Query(L"tishi");
+}
+
+TEST(UserShortDateFormat, FollowsTheChineseLocale) {
+  // The prefix runs with LANG=zh_CN.UTF-8, whose short date is "yyyy/M/d".
+  const ShortDateFormat format = UserShortDateFormat();
+  EXPECT_EQ(DateToStr({2024, 5, 3}, format), "2024/5/3");
+}
+
+}  // namespace
+}  // namespace zorvik
