@@ -1,1 +1,63 @@
-// filled in by its owner
+#include "key_value_store.h"
+
+#include "error.h"
+
+namespace zorvik {
+
+namespace {
+
+std::string Quoted(std::string_view before, std::string_view name) {
+  std::string text(before);
+  text += '\'';
+  text += name;
+  text += '\'';
+  return text;
+}
+
+}  // namespace
+
+std::string GetDataFailedMessage(std::string_view name) {
+  return Quoted("Failed to get data for ", name);
+}
+
+std::string InvalidDataTypeMessage(std::string_view name) {
+  return Quoted("Invalid data type for ", name);
+}
+
+std::string SetDataFailedMessage(std::string_view name) {
+  return Quoted("Failed to set data for ", name);
+}
+
+bool MemoryStore::HasValue(std::string_view name) { return values.find(name) != values.end(); }
+
+std::string MemoryStore::ReadText(std::string_view name) {
+  auto it = values.find(name);
+  if (it == values.end()) return {};
+  if (const auto* text = std::get_if<std::string>(&it->second)) return *text;
+  throw Error(InvalidDataTypeMessage(name));
+}
+
+std::int32_t MemoryStore::ReadInteger(std::string_view name) {
+  auto it = values.find(name);
+  if (it == values.end()) throw Error(GetDataFailedMessage(name));
+  if (const auto* number = std::get_if<std::int32_t>(&it->second)) return *number;
+  throw Error(InvalidDataTypeMessage(name));
+}
+
+void MemoryStore::WriteText(std::string_view name, std::string_view value) {
+  if (failWritesTo && *failWritesTo == name) throw Error(SetDataFailedMessage(name));
+  // Like the registry, a write replaces a value of the other type.
+  values.insert_or_assign(std::string(name), Value(std::string(value)));
+}
+
+void MemoryStore::WriteInteger(std::string_view name, std::int32_t value) {
+  if (failWritesTo && *failWritesTo == name) throw Error(SetDataFailedMessage(name));
+  values.insert_or_assign(std::string(name), Value(value));
+}
+
+void MemoryStore::DeleteValue(std::string_view name) {
+  auto it = values.find(name);
+  if (it != values.end()) values.erase(it);
+}
+
+}  // namespace zorvik

@@ -1,1 +1,380 @@
-// filled in by its owner
+#include "task_store.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "error.h"
+
+namespace zorvik {
+namespace {
+
+using Values = decltype(MemoryStore::values);
+
+// The message of the Error that `action` throws, or "no error".
+std::string ErrorText(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const Error& error) {
+    return error.what();
+  }
+  return "no error";
+}
+
+struct Slot {
+  std::string a, b, c, d;
+};
+
+// A key holding `slots` as slots 1..n and TaskNum, with the copies loaded.
+class TaskStoreTest : public ::testing::Test {
+ protected:
+  void PutSlots(const std::vector<Slot>& slots) {
+    key.values = SlotValues(slots);
+    settings.TaskNum = static_cast<int>(slots.size());
+  }
+
+  static Values SlotValues(const std::vector<Slot>& slots) {
+    Values values;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+      const int n = static_cast<int>(i) + 1;
+      values[TaskValueName('A', n)] = slots[i].a;
+      values[TaskValueName('B', n)] = slots[i].b;
+      values[TaskValueName('C', n)] = slots[i].c;
+      values[TaskValueName('D', n)] = slots[i].d;
+    }
+    values["TaskNum"] = static_cast<std::int32_t>(slots.size());
+    return values;
+  }
+
+  MemoryStore key;
+  Settings settings;
+  TaskStore store{key, settings};
+};
+
+TEST(MemoryStoreTest, ReadsAndWritesLikeTheRegistry) {
+  MemoryStore key;
+  key.values["text"] = std::string("x");
+  key.values["number"] = std::int32_t{7};
+
+  EXPECT_EQ(key.ReadText("missing"), "");
+  EXPECT_EQ(ErrorText([&] { key.ReadInteger("missing"); }), "Failed to get data for 'missing'");
+  EXPECT_EQ(ErrorText([&] { key.ReadInteger("text"); }), "Invalid data type for 'text'");
+  EXPECT_EQ(ErrorText([&] { key.ReadText("number"); }), "Invalid data type for 'number'");
+
+  key.WriteText("number", "now text");  // a write replaces the other type
+  EXPECT_EQ(key.ReadText("number"), "now text");
+
+  key.failWritesTo = "locked";
+  EXPECT_EQ(ErrorText([&] { key.WriteText("locked", "a"); }), "Failed to set data for 'locked'");
+  EXPECT_EQ(ErrorText([&] { key.WriteInteger("locked", 1); }), "Failed to set data for 'locked'");
+  EXPECT_FALSE(key.HasValue("locked"));
+  key.WriteInteger("other", 1);
+  EXPECT_EQ(key.ReadInteger("other"), 1);
+
+  key.DeleteValue("never there");
+  key.DeleteValue("text");
+  EXPECT_FALSE(key.HasValue("text"));
+}
+
+TEST_F(TaskStoreTest, LoadSettingsOnAnEmptyKeyWritesEveryDefault) {
+  settings = {1, "old", 5, 9, 1};  // copies start over whatever they held
+
+  EXPECT_TRUE(store.LoadSettings().empty());
+
+  const Values expected = {{"shutapp", 0},  {"soundpath", std::string()}, {"tishi", 60},
+                           {"TaskNum", 0}, {"kaiji", 0},                  {"rejian", 0}};
+  EXPECT_EQ(key.values, expected);
+  EXPECT_EQ(settings.shutapp, 0);
+  EXPECT_EQ(settings.soundpath, "");
+  EXPECT_EQ(settings.tishi, 60);
+  EXPECT_EQ(settings.TaskNum, 0);
+  EXPECT_EQ(settings.rejian, 0);
+}
+
+TEST_F(TaskStoreTest, LoadSettingsReadsExistingValuesWithoutRewritingThem) {
+  key.values = {{"shutapp", 1}, {"soundpath", std::string("c:\\a.wav")}, {"tishi", 90},
+                {"TaskNum", 4}, {"kaiji", 1},                           {"rejian", 1}};
+  key.failWritesTo = "tishi";  // any write of an existing value would surface
+
+  EXPECT_TRUE(store.LoadSettings().empty());
+  EXPECT_EQ(settings.shutapp, 1);
+  EXPECT_EQ(settings.soundpath, "c:\\a.wav");
+  EXPECT_EQ(settings.tishi, 90);
+  EXPECT_EQ(settings.TaskNum, 4);
+  EXPECT_EQ(settings.rejian, 1);
+  EXPECT_EQ(store.ReadKaiji(), 1);
+}
+
+TEST_F(TaskStoreTest, LoadSettingsResetsWrongTypedValuesAndNamesThem) {
+  key.values = {{"shutapp", 1},
+                {"soundpath", 3},                   // a number where a path belongs
+                {"tishi", std::string("90")},       // hand-edited as text
+                {"TaskNum", 2},
+                {"kaiji", std::string("yes")},
+                {"rejian", std::string("1")}};
+
+  EXPECT_EQ(store.LoadSettings(), (std::vector<std::string>{"soundpath", "tishi", "kaiji", "rejian"}));
+
+  const Values expected = {{"shutapp", 1}, {"soundpath", std::string()}, {"tishi", 60},
+                           {"TaskNum", 2}, {"kaiji", 0},                 {"rejian", 0}};
+  EXPECT_EQ(key.values, expected);
+  EXPECT_EQ(settings.shutapp, 1);
+  EXPECT_EQ(settings.soundpath, "");
+  EXPECT_EQ(settings.tishi, 60);
+  EXPECT_EQ(settings.TaskNum, 2);
+  EXPECT_EQ(settings.rejian, 0);
+}
+
+TEST_F(TaskStoreTest, LoadSettingsStopsAtARefusedWrite) {
+  key.failWritesTo = "tishi";
+  EXPECT_EQ(ErrorText([&] { store.LoadSettings(); }), "Failed to set data for 'tishi'");
+  // Values before the failure stay written; later ones were never reached.
+  EXPECT_TRUE(key.HasValue("soundpath"));
+  EXPECT_FALSE(key.HasValue("TaskNum"));
+}
+
+TEST_F(TaskStoreTest, ReadAllTasksSkipsUnusedSlotsAndStopsAtTaskNum) {
+  PutSlots({{"每天1时0分", "提醒", "a", "启用"},
+            {"", "提醒", "left over", "启用"},
+            {"每天3时0分", "关闭计算机", "", ""}});
+  key.values["A4"] = std::string("每天4时0分");  // beyond TaskNum
+
+  EXPECT_EQ(store.ReadAllTasks(), (std::vector<TaskRecord>{{1, "每天1时0分", "提醒", "a", "启用"},
+                                                           {3, "每天3时0分", "关闭计算机", "", ""}}));
+  EXPECT_EQ(store.ReadTaskValue('C', 2), "left over");
+  EXPECT_EQ(store.ReadTaskValue('D', 9), "");
+}
+
+TEST_F(TaskStoreTest, AppendTaskAddsAnEnabledSlotAfterTheLast) {
+  PutSlots({{"a", "b", "c", "禁用"}, {"", "", "", ""}});
+
+  EXPECT_EQ(store.AppendTask("每天22时30分", "关闭计算机", ""), 3);
+
+  Values expected = SlotValues({{"a", "b", "c", "禁用"}, {"", "", "", ""}, {"每天22时30分", "关闭计算机", "", "启用"}});
+  EXPECT_EQ(key.values, expected);
+  EXPECT_EQ(settings.TaskNum, 3);
+}
+
+TEST_F(TaskStoreTest, AppendTaskKeepsTheCountWhenTheCountIsRefused) {
+  PutSlots({{"a", "b", "c", "启用"}});
+  key.failWritesTo = "TaskNum";
+  EXPECT_EQ(ErrorText([&] { store.AppendTask("x", "y", "z"); }), "Failed to set data for 'TaskNum'");
+  EXPECT_EQ(settings.TaskNum, 1);
+  EXPECT_FALSE(key.HasValue("A2"));
+}
+
+TEST_F(TaskStoreTest, ReplaceTaskRewritesTheTextsAndKeepsTheFlag) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> flagBefore;
+    std::string flagAfter;
+  };
+  const Case cases[] = {
+      {"disabled stays disabled", "禁用", "禁用"},
+      {"enabled stays enabled", "启用", "启用"},
+      {"missing flag becomes enabled", std::nullopt, "启用"},
+      {"empty flag becomes enabled", "", "启用"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PutSlots({{"keep", "keep", "keep", "启用"}, {"每天1时0分", "提醒", "old", "x"}});
+    if (c.flagBefore) key.values["D2"] = *c.flagBefore; else key.values.erase("D2");
+
+    store.ReplaceTask(2, "每周1日8时0分", "打开文件", "c:\\new.txt");
+
+    EXPECT_EQ(key.values, SlotValues({{"keep", "keep", "keep", "启用"},
+                                      {"每周1日8时0分", "打开文件", "c:\\new.txt", c.flagAfter}}));
+    EXPECT_EQ(settings.TaskNum, 2);
+  }
+}
+
+TEST_F(TaskStoreTest, DeleteTaskClosesTheGap) {
+  const Slot s1{"每天1时0分", "提醒", "one", "启用"};
+  const Slot s2{"每天2时0分", "打开文件", "two", "禁用"};
+  const Slot unused{"", "提醒", "stale", ""};
+  const Slot s4{"每天4时0分", "关闭计算机", "", "启用"};
+  struct Case {
+    const char* name;
+    std::vector<Slot> before;
+    int slot;
+    std::vector<Slot> after;
+  };
+  const Case cases[] = {
+      {"first of three", {s1, s2, s4}, 1, {s2, s4}},
+      {"last copies nothing", {s1, s2, s4}, 3, {s1, s2}},
+      {"middle", {s1, s2, s4}, 2, {s1, s4}},
+      {"an unused slot moves down like any other", {s1, unused, s4}, 1, {unused, s4}},
+      {"the only slot", {s1}, 1, {}},
+      {"slot 0 deletes nothing", {s1, s2}, 0, {s1, s2}},
+      {"slot past TaskNum deletes nothing", {s1, s2}, 3, {s1, s2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PutSlots(c.before);
+    store.DeleteTask(c.slot);
+    EXPECT_EQ(key.values, SlotValues(c.after));
+    EXPECT_EQ(settings.TaskNum, static_cast<int>(c.after.size()));
+  }
+}
+
+TEST_F(TaskStoreTest, DeleteTaskCopiesValuesAsText) {
+  // A missing value above the deleted slot arrives as an empty text, so the
+  // slot below ends up with all four values.
+  PutSlots({{"a", "b", "c", "启用"}, {"x", "y", "z", "禁用"}});
+  key.values.erase("C2");
+  store.DeleteTask(1);
+  EXPECT_EQ(key.values, SlotValues({{"x", "y", "", "禁用"}}));
+}
+
+TEST_F(TaskStoreTest, SetTaskEnabledWritesTheFlag) {
+  PutSlots({{"a", "b", "c", "启用"}});
+  store.SetTaskEnabled(1, "禁用");
+  EXPECT_EQ(store.ReadTaskValue('D', 1), "禁用");
+}
+
+TEST(CountdownSecondsFromMinutesTest, ConvertsAndRoundsHalvesToEven) {
+  const std::pair<const char*, std::int32_t> cases[] = {
+      {"1.5", 90},
+      {"0", 0},
+      {"", 60},
+      {"1", 60},
+      // Exact halves, which binary floating point gets wrong either way.
+      {"0.025", 2},   // 1.5
+      {"0.075", 4},   // 4.5
+      {"0.125", 8},   // 7.5
+      {"0.175", 10},  // 10.5
+      {"0.0083333333333333333333", 0},  // just under a half
+      {"0.0083333333333333333334", 1},  // just over
+      // What the runtime's conversion accepts around the digits.
+      {" 2 ", 120},
+      {"+1e1", 600},
+      {"2.5E-1", 15},
+      {"1.", 60},
+      {".5", 30},
+      {"-0.5", -30},
+      {"0001.50", 90},
+      {"1e-400", 0},
+      {"0e999999999999", 0},
+      {"35791394", 2147483640},
+  };
+  for (const auto& [text, seconds] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(CountdownSecondsFromMinutes(text), seconds);
+  }
+}
+
+TEST(CountdownSecondsFromMinutesTest, RejectsWhatIsNotANumber) {
+  const char* cases[] = {"abc", ".", "1e", "1,5", "1.5.", "\t1", "e5", "--1", "  ", "1 5",
+                         "0x10", "35791395", "1e300", "-1e10"};
+  for (const char* text : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(ErrorText([&] { CountdownSecondsFromMinutes(text); }),
+              std::string("'") + text + "' is not a valid floating point value");
+  }
+}
+
+TEST(CountdownMinutesTextTest, ShowsGeneralFormatWithFifteenDigits) {
+  const std::pair<std::int32_t, const char*> cases[] = {
+      {90, "1.5"}, {100, "1.66666666666667"}, {60, "1"},   {0, "0"},
+      {1, "0.0166666666666667"}, {6000, "100"}, {-90, "-1.5"}, {2147483640, "35791394"},
+  };
+  for (const auto& [seconds, text] : cases) {
+    EXPECT_EQ(CountdownMinutesText(seconds), text) << seconds;
+  }
+}
+
+constexpr std::string_view kExe = "C:\\Program Files\\Zorvik\\Zorvik.exe";
+constexpr std::string_view kQuotedExe = "\"C:\\Program Files\\Zorvik\\Zorvik.exe\"";
+
+TEST_F(TaskStoreTest, SaveSettingsWritesOptionsAndCopies) {
+  store.LoadSettings();
+  MemoryStore run;
+  SettingsInput input{true, "1.5", "c:\\warn.wav", true, true, true};
+
+  EXPECT_EQ(store.SaveSettings(input, run, kExe), 90);
+
+  const Values expected = {{"shutapp", 1}, {"soundpath", std::string("c:\\warn.wav")}, {"tishi", 90},
+                           {"TaskNum", 0}, {"kaiji", 1},                               {"rejian", 1}};
+  EXPECT_EQ(key.values, expected);
+  EXPECT_EQ(settings.shutapp, 1);
+  EXPECT_EQ(settings.soundpath, "c:\\warn.wav");
+  EXPECT_EQ(settings.tishi, 90);
+  EXPECT_EQ(settings.rejian, 1);
+  EXPECT_EQ(run.values, (Values{{"Vevidi", std::string(kQuotedExe)}}));
+
+  input = {false, "", "c:\\warn.wav", false, false, false};
+  EXPECT_EQ(store.SaveSettings(input, run, kExe), 60);
+  EXPECT_EQ(key.ReadInteger("kaiji"), 0);
+  EXPECT_EQ(key.ReadInteger("tishi"), 60);
+  EXPECT_EQ(settings.shutapp, 0);
+  EXPECT_EQ(settings.rejian, 0);
+  EXPECT_TRUE(run.values.empty());
+}
+
+TEST_F(TaskStoreTest, SaveSettingsWritesTheSoundPathOnlyWhenItChanged) {
+  settings.soundpath = "c:\\same.wav";
+  MemoryStore run;
+  store.SaveSettings({false, "1", "c:\\same.wav", false, false, false}, run, kExe);
+  EXPECT_FALSE(key.HasValue("soundpath"));
+
+  store.SaveSettings({false, "1", "", false, false, false}, run, kExe);
+  EXPECT_EQ(key.ReadText("soundpath"), "");
+  EXPECT_EQ(settings.soundpath, "");
+}
+
+TEST_F(TaskStoreTest, SaveSettingsWithABadCountdownWritesNothing) {
+  store.LoadSettings();
+  MemoryStore run;
+  run.values["Vevidi"] = std::string(kExe);
+  const Values keyBefore = key.values;
+  const Values runBefore = run.values;
+  const Settings settingsBefore = settings;
+
+  EXPECT_EQ(ErrorText([&] { store.SaveSettings({true, "abc", "x", true, true, false}, run, kExe); }),
+            "'abc' is not a valid floating point value");
+  EXPECT_EQ(key.values, keyBefore);
+  EXPECT_EQ(run.values, runBefore);
+  EXPECT_EQ(settings.tishi, settingsBefore.tishi);
+  EXPECT_EQ(settings.soundpath, settingsBefore.soundpath);
+  EXPECT_EQ(settings.shutapp, settingsBefore.shutapp);
+}
+
+TEST_F(TaskStoreTest, SaveSettingsStopsAtARefusedWrite) {
+  store.LoadSettings();
+  key.failWritesTo = "shutapp";
+  MemoryStore run;
+  EXPECT_EQ(ErrorText([&] { store.SaveSettings({true, "2", "", true, true, true}, run, kExe); }),
+            "Failed to set data for 'shutapp'");
+  // What came before stays written; what comes after is not reached.
+  EXPECT_EQ(key.ReadInteger("kaiji"), 1);
+  EXPECT_EQ(key.ReadInteger("tishi"), 120);
+  EXPECT_EQ(key.ReadInteger("rejian"), 0);
+  EXPECT_EQ(settings.shutapp, 0);
+  EXPECT_FALSE(run.HasValue("Vevidi"));
+}
+
+TEST(AutostartIsOnTest, RecognisesOnlyThisProgramsPath) {
+  const std::pair<std::optional<MemoryStore::Value>, bool> cases[] = {
+      {MemoryStore::Value(std::string(kQuotedExe)), true},
+      {MemoryStore::Value(std::string(kExe)), true},  // written before paths were quoted
+      {std::nullopt, false},
+      {MemoryStore::Value(std::string("c:\\program files\\zorvik\\zorvik.exe")), false},
+      {MemoryStore::Value(std::string("\"C:\\Program Files\\Zorvik\\Zorvik.exe\" /x")), false},
+      {MemoryStore::Value(std::string("\"C:\\Program Files\\Zorvik\\Zorvik.exe")), false},
+      {MemoryStore::Value(std::string("")), false},
+      {MemoryStore::Value(std::int32_t{1}), false},
+  };
+  for (const auto& [value, on] : cases) {
+    MemoryStore run;
+    run.values["other"] = std::string(kExe);
+    if (value) run.values["Vevidi"] = *value;
+    EXPECT_EQ(TaskStore::AutostartIsOn(run, kExe), on)
+        << (value && std::holds_alternative<std::string>(*value) ? std::get<std::string>(*value) : "-");
+  }
+}
+
+}  // namespace
+}  // namespace zorvik

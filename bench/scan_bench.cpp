@@ -1,0 +1,83 @@
+// One scheduler scan's worth of store reads and matching, over task lists of
+// the sizes people keep. Every scan re-reads the store, so this is the cost
+// paid every six seconds.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <string>
+
+#include "grammar.h"
+#include "key_value_store.h"
+#include "schedule.h"
+#include "task_store.h"
+
+namespace zorvik {
+namespace {
+
+class FixedCounters : public MinuteCounters {
+ public:
+  std::uint32_t ReadIdleMinutes() override { return 3; }
+  std::uint32_t ReadUptimeMinutes() override { return 47; }
+};
+
+// A mix like a real list: daily and weekly reminders dominate, a few dated
+// and power tasks, some disabled, the odd unused slot. Almost none is due at
+// the clock below (Wednesday 2024-05-15 14:37).
+std::string ScheduleTextFor(int slot) {
+  const int h = slot % 24, m = (slot * 7) % 60;
+  const std::string hm = std::to_string(h) + "时" + std::to_string(m) + "分";
+  switch (slot % 10) {
+    case 0:
+    case 1:
+    case 2: return "每天" + hm;
+    case 3:
+    case 4: return "每周" + std::to_string(slot % 7 + 1) + "日" + hm;
+    case 5: return "每月" + std::to_string(slot % 28 + 1) + "日" + hm;
+    case 6: return "每年" + std::to_string(slot % 12 + 1) + "月" + std::to_string(slot % 28 + 1) + "日" + hm;
+    case 7: return "一次2024/" + std::to_string(slot % 12 + 1) + "/" + std::to_string(slot % 28 + 1) + "日" + hm;
+    case 8: return slot % 20 == 8 ? "空闲30分钟" : "开机0时" + std::to_string(slot % 50 + 60) + "分";
+    default: return slot % 20 == 9 ? "每隔45分开始8时0分" : "";  // half of these slots are unused
+  }
+}
+
+MemoryStore StoreWithSlots(int count) {
+  MemoryStore key;
+  for (int slot = 1; slot <= count; ++slot) {
+    key.values[TaskValueName('A', slot)] = ScheduleTextFor(slot);
+    key.values[TaskValueName('B', slot)] = std::string(slot % 10 == 0 ? "关闭计算机" : "提醒");
+    key.values[TaskValueName('C', slot)] = std::string("该休息了");
+    key.values[TaskValueName('D', slot)] = std::string(slot % 5 == 4 ? kDisabledFlag : kEnabledFlag);
+  }
+  key.values["TaskNum"] = count;
+  return key;
+}
+
+void BM_Scan(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  MemoryStore key = StoreWithSlots(count);
+  Settings settings;
+  settings.TaskNum = count;
+  TaskStore store(key, settings);
+  FixedCounters counters;
+  const ClockReading clock{2024, 5, 3, 15, 14, 37};
+  const ShortDateFormat dateFormat = kFallbackDateFormat;
+
+  for (auto _ : state) {
+    int due = 0;
+    for (int slot = 1; slot <= settings.TaskNum; ++slot) {
+      const std::string scheduleText = store.ReadTaskValue('A', slot);
+      const std::string flag = store.ReadTaskValue('D', slot);
+      const std::optional<ScheduleKind> kind = ScheduleKindOf(scheduleText);
+      if (kind && flag == kEnabledFlag &&
+          MatchSchedule(*kind, scheduleText, clock, counters, dateFormat)) {
+        ++due;
+      }
+    }
+    benchmark::DoNotOptimize(due);
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_Scan)->Arg(10)->Arg(100)->Arg(1000);
+
+}  // namespace
+}  // namespace zorvik
