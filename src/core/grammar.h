@@ -25,13 +25,13 @@ std::optional<ScheduleKind> ScheduleKindOf(std::string_view scheduleText);
 // The field texts of a ScheduleText, unconverted. Only the fields of the
 // kind are filled; a field for which the text ran out is empty.
 struct ScheduleFields {
-  std::string n;      // Idle, Interval
-  std::string date;   // Once
-  std::string week;   // Weekly (W)
-  std::string day;    // Monthly, Yearly (D)
-  std::string month;  // Yearly (Mo)
-  std::string hour;   // H
-  std::string minute; // M
+  std::string n{};       // Idle, Interval
+  std::string date{};    // Once
+  std::string week{};    // Weekly (W)
+  std::string day{};     // Monthly, Yearly (D)
+  std::string month{};   // Yearly (Mo)
+  std::string hour{};    // H
+  std::string minute{};  // M
   bool operator==(const ScheduleFields&) const = default;
 };
 
