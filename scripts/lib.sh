@@ -85,6 +85,9 @@ prepare_prefix() {
 # A persistent wineserver for the run: each program then starts in milliseconds.
 start_wineserver() {
   wine_env
+  # A server left over from an earlier run of ours would still draw on its old display.
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w
   wineserver -p
   wine cmd /c exit >/dev/null 2>&1 || true
 }

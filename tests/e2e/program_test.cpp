@@ -1,6 +1,7 @@
 // The real program, started under Wine and watched from outside: its
 // windows, its tray icon and the registry.
 #include <gtest/gtest.h>
+#include <windows.h>
 #include <shellapi.h>
 
 #include <string>

@@ -13,26 +13,31 @@ namespace {
 
 using testing::RunCommand;
 
-constexpr wchar_t kTestKey[] = L"Software\\Dorvane\\ZorvikTest";
-// Where the 32-bit view lands on a 64-bit system.
-constexpr wchar_t kTestKeyOnDisk[] = L"HKLM\\Software\\Wow6432Node\\Dorvane\\ZorvikTest";
+// Each test has a key of its own: ctest runs them side by side.
+std::wstring TestKeyName() {
+  const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  return L"ZorvikTest-" + std::wstring(name.begin(), name.end());
+}
 
 class RegistryStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing::DeleteKey32(HKEY_LOCAL_MACHINE, kTestKey);
-    store = RegistryStore::Open(HKEY_LOCAL_MACHINE, kTestKey);
+    testing::DeleteKey32(HKEY_LOCAL_MACHINE, key.c_str());
+    store = RegistryStore::Open(HKEY_LOCAL_MACHINE, key);
   }
   void TearDown() override {
     store.reset();
-    testing::DeleteKey32(HKEY_LOCAL_MACHINE, kTestKey);
+    testing::DeleteKey32(HKEY_LOCAL_MACHINE, key.c_str());
   }
-  static std::wstring Query(const std::wstring& value) {
-    return RunCommand(L"reg query " + std::wstring(kTestKeyOnDisk) + L" /v " + value).output;
+  std::wstring Query(const std::wstring& value) const {
+    return RunCommand(L"reg query " + keyOnDisk + L" /v " + value).output;
   }
-  static void RegAdd(const std::wstring& arguments) {
-    ASSERT_EQ(RunCommand(L"reg add " + std::wstring(kTestKeyOnDisk) + L" " + arguments + L" /f").exitCode, 0u);
+  void RegAdd(const std::wstring& arguments) const {
+    ASSERT_EQ(RunCommand(L"reg add " + keyOnDisk + L" " + arguments + L" /f").exitCode, 0u);
   }
+  const std::wstring key = L"Software\\Dorvane\\" + TestKeyName();
+  // Where the 32-bit view lands on a 64-bit system.
+  const std::wstring keyOnDisk = L"HKLM\\Software\\Wow6432Node\\Dorvane\\" + TestKeyName();
   std::unique_ptr<RegistryStore> store;
 };
 
@@ -44,7 +49,7 @@ TEST_F(RegistryStoreTest, WritesTypedValuesInTheThirtyTwoBitView) {
   EXPECT_NE(Query(L"A1").find(L"REG_SZ    每周7日22时5分"), std::wstring::npos) << Query(L"A1");
   EXPECT_NE(Query(L"TaskNum").find(L"REG_DWORD    0x3"), std::wstring::npos) << Query(L"TaskNum");
   EXPECT_NE(Query(L"soundpath").find(L"REG_SZ"), std::wstring::npos);
-  EXPECT_NE(RunCommand(L"reg query HKLM\\Software\\Dorvane\\ZorvikTest /reg:64").exitCode, 0u)
+  EXPECT_NE(RunCommand(L"reg query HKLM\\Software\\Dorvane\\" + TestKeyName() + L" /reg:64").exitCode, 0u)
       << "the 64-bit view must stay untouched";
 
   EXPECT_EQ(store->ReadText("A1"), "每周7日22时5分");
@@ -84,7 +89,7 @@ TEST_F(RegistryStoreTest, DeletesValues) {
   store->WriteText("D4", "启用");
   store->DeleteValue("D4");
   store->DeleteValue("D4");  // a second delete is harmless
-  EXPECT_NE(RunCommand(L"reg query " + std::wstring(kTestKeyOnDisk) + L" /v D4").exitCode, 0u);
+  EXPECT_NE(RunCommand(L"reg query " + keyOnDisk + L" /v D4").exitCode, 0u);
 }
 
 TEST_F(RegistryStoreTest, StartUpRepairsAWrongTypedSetting) {
