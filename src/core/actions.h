@@ -1,0 +1,73 @@
+// The operations a task, the tray menu or a hotkey can run, and the decisions
+// of which ones run in which order. The platform implements each operation as
+// a thin call into Windows; tests put a recorder in its place.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "grammar.h"
+#include "task_store.h"
+
+namespace zorvik {
+
+// A local date and time to the minute, for the wake-up of a hibernation.
+struct LocalDateTime {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+  bool operator==(const LocalDateTime&) const = default;
+};
+
+// What a hang-up found, for the notice it shows.
+enum class HangUpOutcome { NoConnection, Failed, Done };
+
+class Actions {
+ public:
+  virtual ~Actions() = default;
+
+  // Power and session, one Windows call each.
+  virtual void LogOff() = 0;
+  virtual void Standby() = 0;
+  virtual void Hibernate() = 0;
+  // Suspends the machine, first arming a timer that wakes it at `wakeAt`
+  // (local time) when one is given.
+  virtual void HibernateWithWake(const std::optional<LocalDateTime>& wakeAt) = 0;
+  virtual void Restart() = 0;
+  virtual void ShutDown() = 0;
+  virtual void FastRestart() = 0;
+  virtual void FastShutdown() = 0;
+  virtual void LockWorkstation() = 0;
+  virtual void OpenCdDoor() = 0;
+  virtual void CloseCdDoor() = 0;
+  virtual void MonitorOff() = 0;
+  // Asks the ordinary top-level windows of other programs to close.
+  virtual void CloseOtherWindows() = 0;
+
+  // Immediate actions.
+  virtual void ShowReminder(std::string_view text) = 0;
+  virtual void OpenPath(std::string_view path) = 0;
+  virtual void CloseProgramByName(std::string_view fileName) = 0;
+  virtual void DialUp() = 0;
+  virtual void SetAdapterState(std::string_view connectionName, bool enable) = 0;
+  virtual void CleanJunk() = 0;
+  virtual HangUpOutcome HangUpDialup() = 0;
+  virtual void StartBackup(std::string_view taskTypeName, std::string_view backupArgument) = 0;
+};
+
+// The tray menu's action items and the five hotkeys.
+enum class TrayItem { K1, n6, n7, n8, n9, n10, n11, n12, n13, L1, n18, n19 };
+enum class Hotkey { F7, F8, F9, F10, F11 };
+
+// Runs the steps of a tray item; `shutapp` decides whether standby and
+// hibernate close other programs' windows first.
+void RunTrayItem(TrayItem item, const Settings& settings, Actions& actions);
+void RunHotkey(Hotkey key, Actions& actions);
+
+// The moment a WakeSetting names, counted from `today`; none for "不唤醒" or an
+// empty setting. Throws Error for a field that does not convert or lies out of
+// range (hour above 23, minute above 59, day outside 1 to 9).
+std::optional<LocalDateTime> WakeDueTime(std::string_view wakeSetting, const LocalDateTime& today);
+
+// The hang-up, with the notice of what it found.
+void HangUpWithNotice(Actions& actions);
+
+}  // namespace zorvik
