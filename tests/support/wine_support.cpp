@@ -1,5 +1,6 @@
 #include "wine_support.h"
 
+#include <commctrl.h>
 #include <wincodec.h>
 
 #include <initializer_list>
@@ -120,6 +121,37 @@ std::string SaveScreenshot(const std::string& name) {
 }
 
 std::string Narrow(std::wstring_view text) { return zorvik::Narrow(text); }
+
+std::vector<std::wstring> TrayTips() {
+  std::vector<std::wstring> tips;
+  HWND tooltip = nullptr;
+  while ((tooltip = FindWindowExW(nullptr, tooltip, TOOLTIPS_CLASSW, nullptr)) != nullptr) {
+    DWORD processId = 0;
+    GetWindowThreadProcessId(tooltip, &processId);
+    UniqueHandle process(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId));
+    if (!process) continue;
+    // The tool's record and its text buffer have to live in the shell's memory.
+    constexpr SIZE_T kTextChars = 256;
+    const SIZE_T size = sizeof(TTTOOLINFOW) + kTextChars * sizeof(wchar_t);
+    auto* remote = static_cast<BYTE*>(VirtualAllocEx(process.get(), nullptr, size, MEM_COMMIT, PAGE_READWRITE));
+    if (!remote) continue;
+    const int count = static_cast<int>(SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      TTTOOLINFOW info{};
+      info.cbSize = sizeof info;
+      info.lpszText = reinterpret_cast<wchar_t*>(remote + sizeof info);
+      const wchar_t empty[1] = {};
+      WriteProcessMemory(process.get(), remote, &info, sizeof info, nullptr);
+      WriteProcessMemory(process.get(), remote + sizeof info, empty, sizeof empty, nullptr);
+      if (!SendMessageW(tooltip, TTM_ENUMTOOLSW, i, reinterpret_cast<LPARAM>(remote))) continue;
+      wchar_t text[kTextChars] = {};
+      ReadProcessMemory(process.get(), remote + sizeof info, text, sizeof text - sizeof(wchar_t), nullptr);
+      if (text[0]) tips.emplace_back(text);
+    }
+    VirtualFreeEx(process.get(), remote, 0, MEM_RELEASE);
+  }
+  return tips;
+}
 
 void DeleteKey32(HKEY root, const wchar_t* path) {
   HKEY key = nullptr;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace zorvik::testing {
 
@@ -37,6 +38,10 @@ std::string Narrow(std::wstring_view text);
 // Saves the whole virtual desktop as a PNG file under the build tree's
 // screenshots folder; returns the Unix path written.
 std::string SaveScreenshot(const std::string& name);
+
+// The tips of the notification area's icons, read from the shell's tooltip
+// windows (the shell offers no other way to ask).
+std::vector<std::wstring> TrayTips();
 
 // Deletes a key of the 32-bit registry view with everything under it.
 void DeleteKey32(HKEY root, const wchar_t* path);
