@@ -18,7 +18,9 @@ std::wstring ClassOf(HWND window) {
 int ChromeWidth(HWND control, const std::wstring& className) {
   if (_wcsicmp(className.c_str(), L"Button") != 0) return 0;
   const LONG style = GetWindowLongW(control, GWL_STYLE) & BS_TYPEMASK;
-  const UINT dpi = GetDpiForWindow(control);
+  HDC dc = GetDC(control);
+  const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+  ReleaseDC(control, dc);
   if (style == BS_GROUPBOX) return MulDiv(8, dpi, 96);
   if (style == BS_CHECKBOX || style == BS_AUTOCHECKBOX || style == BS_RADIOBUTTON || style == BS_AUTORADIOBUTTON ||
       style == BS_3STATE || style == BS_AUTO3STATE)
