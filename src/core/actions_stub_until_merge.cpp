@@ -11,7 +11,7 @@ std::optional<LocalDateTime> WakeDueTime(std::string_view wakeSetting, const Loc
 
 void HangUpWithNotice(Actions& actions) {
   actions.HangUpDialup();
-  actions.ShowReminder("stub");
+  actions.ShowReminder("没有可用的拨号连接");
 }
 
 void RunTrayItem(TrayItem, const Settings&, Actions&) {}

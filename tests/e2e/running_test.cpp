@@ -190,8 +190,8 @@ TEST_F(RunningTest, HotkeysAndMenuItemsRecordTheirSteps) {
   };
   Lines expected;
   for (const auto& key : hotkeys) {
-    const ATOM atom = GlobalFindAtomW(key.atom);
-    ASSERT_NE(atom, 0) << testing::Narrow(key.atom);
+    ATOM atom = 0;  // the atoms come after the icon at start-up
+    ASSERT_TRUE(WaitFor([&] { return (atom = GlobalFindAtomW(key.atom)) != 0; })) << testing::Narrow(key.atom);
     PostMessageW(main, WM_HOTKEY, atom, 0);
     expected.insert(expected.end(), key.steps.begin(), key.steps.end());
     EXPECT_TRUE(WaitForRecorded(expected)) << testing::Narrow(key.atom);
