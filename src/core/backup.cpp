@@ -62,7 +62,7 @@ void DatedCopy(BackupFileSystem& fs, const std::string& source, const FolderEntr
   const std::string stamp = StampText(entry.stamp);
   if (HasDatedCopy(fs, folder, name, stamp)) return;
   const NameParts parts = SplitName(name);
-  fs.CopyFile(source, folder + "\\" + std::string(parts.base) + "_" + stamp + std::string(parts.extension), false);
+  fs.Copy(source, folder + "\\" + std::string(parts.base) + "_" + stamp + std::string(parts.extension), false);
 }
 
 void MirrorCopy(BackupFileSystem& fs, const std::string& source, const FolderEntry& entry, const std::string& folder,
@@ -71,7 +71,7 @@ void MirrorCopy(BackupFileSystem& fs, const std::string& source, const FolderEnt
   const std::optional<FolderEntry> existing = fs.FindFile(copy);
   // Equal to the second counts as the same version, whatever the contents.
   if (existing && StampText(existing->stamp) == StampText(entry.stamp)) return;
-  fs.CopyFile(source, copy, true);
+  fs.Copy(source, copy, true);
 }
 
 struct FolderRun {

@@ -43,7 +43,7 @@ class BackupFileSystem {
   // The copy appears under `target` only complete: a failed copy leaves
   // what was there before and nothing else. Without `replace` an existing
   // target is kept and the copy fails.
-  virtual bool CopyFile(const std::string& source, const std::string& target, bool replace) = 0;
+  virtual bool Copy(const std::string& source, const std::string& target, bool replace) = 0;
 };
 
 inline constexpr std::string_view kBackupFileType = "备份文件";

@@ -60,7 +60,7 @@ class FakeFileSystem final : public BackupFileSystem {
     AddFolders(Trim(path));
     return true;
   }
-  bool CopyFile(const std::string& source, const std::string& target, bool replace) override {
+  bool Copy(const std::string& source, const std::string& target, bool replace) override {
     const auto it = files.find(source);
     if (it == files.end() || unreadable.count(source) || !folders.count(Parent(target))) return false;
     if (!replace && files.count(target)) return false;
