@@ -81,23 +81,32 @@ bool WindowsBackupFileSystem::CreateFolders(const std::string& path) {
 }
 
 bool WindowsBackupFileSystem::Copy(const std::string& source, const std::string& target, bool replace) {
-  const std::wstring to = Widen(target);
+  const std::wstring from = Widen(source), to = Widen(target);
   // A fixed name, so that what a run ended by force left behind is replaced
   // by the next copy of the same file instead of piling up.
   const std::wstring partial = to + L".zorvik-part";
-  ClearReadOnly(partial);
-  DeleteFileW(partial.c_str());
-  if (!CopyFileW(Widen(source).c_str(), partial.c_str(), TRUE)) {
+  const auto discardPartial = [&] {
     ClearReadOnly(partial);
     DeleteFileW(partial.c_str());
-    return false;
+  };
+  // Looking for a leftover first would cost every copy a lookup; most find none.
+  if (!CopyFileW(from.c_str(), partial.c_str(), TRUE)) {
+    if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) {
+      discardPartial();
+      return false;
+    }
+    discardPartial();
+    if (!CopyFileW(from.c_str(), partial.c_str(), TRUE)) {
+      discardPartial();
+      return false;
+    }
   }
-  const DWORD oldAttributes = GetFileAttributesW(to.c_str());
-  if (replace) ClearReadOnly(to);
+  const DWORD oldAttributes = replace ? GetFileAttributesW(to.c_str()) : INVALID_FILE_ATTRIBUTES;
+  const bool readOnly = oldAttributes != INVALID_FILE_ATTRIBUTES && (oldAttributes & FILE_ATTRIBUTE_READONLY);
+  if (readOnly) SetFileAttributesW(to.c_str(), oldAttributes & ~FILE_ATTRIBUTE_READONLY);
   if (MoveFileExW(partial.c_str(), to.c_str(), replace ? MOVEFILE_REPLACE_EXISTING : 0)) return true;
-  if (replace && oldAttributes != INVALID_FILE_ATTRIBUTES) SetFileAttributesW(to.c_str(), oldAttributes);
-  ClearReadOnly(partial);
-  DeleteFileW(partial.c_str());
+  if (readOnly) SetFileAttributesW(to.c_str(), oldAttributes);
+  discardPartial();
   return false;
 }
 
