@@ -29,6 +29,10 @@ build/fuzz/fuzz/text_fuzzer -max_total_time=20 -print_final_stats=0 "$fuzz_work"
   || { tail -50 "$fuzz_work.log"; exit 1; }
 rm -f "$fuzz_work.log"
 
+echo "== Windows build with clang (a second compiler, warnings as errors)"
+cmake --preset windows-clang >/dev/null
+cmake --build --preset windows-clang -j"$jobs"
+
 echo "== Windows build, tests under Wine"
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j"$jobs"

@@ -1,0 +1,311 @@
+#include "settings_file.h"
+
+#include <charconv>
+#include <cstdint>
+#include <exception>
+#include <limits>
+#include <map>
+#include <optional>
+
+#include "error.h"
+#include "grammar.h"
+#include "store_journal.h"
+
+namespace zorvik {
+
+namespace {
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr char kTaskLetters[] = {'A', 'B', 'C', 'D'};
+
+
+bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsTaskLetter(char c) { return c >= 'A' && c <= 'D'; }
+
+// Where each "name=" of a file stands. A key that begins a line is taken
+// before one found elsewhere: otherwise a task text that happens to hold
+// "B2=" would stand in for the real B2 line further down and the round trip
+// of our own export would change a task. A key found only inside a line is
+// still taken, as older versions took every key wherever it stood.
+class KeyIndex {
+ public:
+  explicit KeyIndex(std::string_view text) : text_(text) {
+    for (std::size_t start = 0; start < text.size();) {
+      std::size_t end = start;
+      while (end < text.size() && !IsLineBreak(text[end]) && text[end] != '=') ++end;
+      if (end < text.size() && text[end] == '=') {
+        atLineStart_.emplace(text.substr(start, end - start), end + 1);
+      }
+      while (end < text.size() && !IsLineBreak(text[end])) ++end;
+      start = end + 1;
+    }
+    // Slot keys are gathered in one pass: looking each of TaskNum × 4 keys
+    // up with a search over the whole text would make a large file slow.
+    // A letter, digits and "=" is exactly one whole key, so "A1=" is never
+    // seen inside "A11=".
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (!IsTaskLetter(text[i])) continue;
+      std::size_t j = i + 1;
+      while (j < text.size() && IsDigit(text[j])) ++j;
+      if (j == i + 1 || j == text.size() || text[j] != '=') continue;
+      const std::string_view name = text.substr(i, j - i);
+      slotKeys_.emplace(name, j + 1);
+      NoteSlot(name.substr(1));
+    }
+  }
+
+  std::optional<std::string_view> SettingValue(std::string_view name) const {
+    if (auto value = ValueFrom(atLineStart_, name)) return value;
+    std::string key(name);
+    key += '=';
+    const std::size_t found = text_.find(key);
+    if (found == std::string_view::npos) return std::nullopt;
+    return ValueAt(found + key.size());
+  }
+
+  std::optional<std::string_view> SlotValue(std::string_view name) const {
+    if (auto value = ValueFrom(atLineStart_, name)) return value;
+    return ValueFrom(slotKeys_, name);
+  }
+
+  // The highest slot number any key of the file names.
+  std::int64_t highestSlot() const { return highestSlot_; }
+
+ private:
+  using Positions = std::map<std::string_view, std::size_t, std::less<>>;
+
+  std::optional<std::string_view> ValueFrom(const Positions& positions,
+                                            std::string_view name) const {
+    const auto it = positions.find(name);
+    if (it == positions.end()) return std::nullopt;
+    return ValueAt(it->second);
+  }
+
+  // Up to the line's end: CR as the file format has it, and LF as well, so
+  // that a file saved with bare LF line ends still reads.
+  std::string_view ValueAt(std::size_t position) const {
+    std::size_t end = position;
+    while (end < text_.size() && !IsLineBreak(text_[end])) ++end;
+    return text_.substr(position, end - position);
+  }
+
+  void NoteSlot(std::string_view digits) {
+    // "A01=" can never be looked up, since slot names have no leading zeros.
+    if (digits[0] == '0') return;
+    if (digits.size() > 18) {
+      highestSlot_ = std::numeric_limits<std::int64_t>::max();
+      return;
+    }
+    std::int64_t slot = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), slot);
+    if (slot > highestSlot_) highestSlot_ = slot;
+  }
+
+  std::string_view text_;
+  Positions atLineStart_;
+  Positions slotKeys_;
+  std::int64_t highestSlot_ = 0;
+};
+
+// The runtime's text-to-integer with a default: leading blanks, a sign and
+// decimal digits, nothing after them.
+std::optional<std::int32_t> ToInteger(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  if (text.size() > 1 && text.front() == '+' && IsDigit(text[1])) text.remove_prefix(1);
+  std::int32_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  return value;
+}
+
+std::int32_t IntegerOr(const std::optional<std::string_view>& text, std::int32_t fallback) {
+  if (!text) return fallback;
+  return ToInteger(*text).value_or(fallback);
+}
+
+void AppendLine(std::string& file, std::string_view text) {
+  file += text;
+  file += kLineEnd;
+}
+
+void AppendSetting(std::string& file, std::string_view name, std::string_view value) {
+  file += name;
+  file += '=';
+  AppendLine(file, value);
+}
+
+bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(std::string_view bytes, bool& anyNonAscii) {
+  anyNonAscii = false;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    anyNonAscii = true;
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+      length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      length = 3;
+      if (c == 0xE0) low = 0xA0;
+      if (c == 0xED) high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      length = 4;
+      if (c == 0xF0) low = 0x90;
+      if (c == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (i + length > bytes.size()) return false;
+    const auto second = static_cast<unsigned char>(bytes[i + 1]);
+    if (second < low || second > high) return false;
+    for (std::size_t k = 2; k < length; ++k) {
+      if (!IsContinuation(static_cast<unsigned char>(bytes[i + k]))) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string ComposeSettingsFile(KeyValueStore& key, const Settings& settings,
+                                std::string_view exportedAt) {
+  std::string file;
+  AppendLine(file, "2020.05.10");
+  AppendLine(file, "Zorvik2020任务设置");
+  file += "导出时间:";
+  AppendLine(file, exportedAt);
+  AppendLine(file, "");
+  AppendSetting(file, kSoundpath, settings.soundpath);
+  AppendSetting(file, kTishi, IntToStr(settings.tishi));
+  AppendSetting(file, kShutapp, IntToStr(settings.shutapp));
+  AppendSetting(file, kTaskNum, IntToStr(settings.TaskNum));
+  AppendSetting(file, kKaiji, IntToStr(key.ReadInteger(kKaiji)));
+  AppendSetting(file, kRejian, IntToStr(settings.rejian));
+  for (int slot = 1; slot <= settings.TaskNum; ++slot) {
+    for (char letter : kTaskLetters) {
+      const std::string name = TaskValueName(letter, slot);
+      AppendSetting(file, name, key.ReadText(name));
+    }
+  }
+  return file;
+}
+
+SettingsFileData ParseSettingsFile(std::string_view text) {
+  if (text.starts_with(kUtf8Bom)) text.remove_prefix(kUtf8Bom.size());
+  // The file has always been read as a C string: it ends at a zero byte.
+  text = text.substr(0, text.find('\0'));
+  const KeyIndex index(text);
+
+  const auto soundpath = index.SettingValue(kSoundpath);
+  const auto tishi = index.SettingValue(kTishi);
+  const auto shutapp = index.SettingValue(kShutapp);
+  const auto taskNum = index.SettingValue(kTaskNum);
+  const auto kaiji = index.SettingValue(kKaiji);
+  const auto rejian = index.SettingValue(kRejian);
+  // Importing any other file would reset every option and, with a reset,
+  // drop every task.
+  if (!soundpath && !tishi && !shutapp && !taskNum && !kaiji && !rejian) {
+    throw Error("这个文件不是Zorvik的设置文件，没有导入任何内容。");
+  }
+
+  const std::int32_t count = IntegerOr(taskNum, 0);
+  if (count < 0) {
+    throw Error("设置文件中的任务数 TaskNum=" + std::string(*taskNum) +
+                " 无效，没有导入任何内容。");
+  }
+  // A count beyond every slot of the file would only add empty slots, and a
+  // large one would leave the scheduler scanning millions of them.
+  if (count > index.highestSlot()) {
+    throw Error("设置文件中的任务数 TaskNum=" + IntToStr(count) +
+                " 超过了文件中的任务，没有导入任何内容。");
+  }
+
+  SettingsFileData data;
+  data.soundpath = std::string(soundpath.value_or(""));
+  data.tishi = IntegerOr(tishi, 60);
+  data.shutapp = IntegerOr(shutapp, 0);
+  data.kaiji = IntegerOr(kaiji, 0);
+  data.rejian = IntegerOr(rejian, 0);
+  data.tasks.resize(static_cast<std::size_t>(count));
+  for (int slot = 1; slot <= count; ++slot) {
+    TaskRecord& task = data.tasks[static_cast<std::size_t>(slot) - 1];
+    task.slot = slot;
+    std::string* fields[] = {&task.scheduleText, &task.taskTypeName, &task.taskArgument,
+                             &task.enableFlag};
+    for (std::size_t k = 0; k < 4; ++k) {
+      *fields[k] = std::string(index.SlotValue(TaskValueName(kTaskLetters[k], slot)).value_or(""));
+    }
+  }
+  return data;
+}
+
+void ImportSettingsFile(KeyValueStore& key, Settings& settings, const SettingsFileData& data,
+                        ImportMode mode) {
+  const std::int64_t oldCount = settings.TaskNum;
+  const std::int64_t base = mode == ImportMode::Reset ? 0 : oldCount;
+  const std::int64_t newCount = base + static_cast<std::int64_t>(data.tasks.size());
+  if (newCount > std::numeric_limits<std::int32_t>::max()) {
+    throw Error("导入后的任务数超出范围，没有导入任何内容。");
+  }
+
+  // Every write goes through the journal, so a refused one takes back the
+  // ones before it. Tasks are overwritten in place and only the slots left
+  // over are deleted afterwards: a slot is never emptied before its new
+  // value has been accepted.
+  JournaledStore journal(key);
+  try {
+    journal.WriteInteger(kShutapp, data.shutapp);
+    journal.WriteText(kSoundpath, data.soundpath);
+    journal.WriteInteger(kTishi, data.tishi);
+    journal.WriteInteger(kTaskNum, static_cast<std::int32_t>(newCount));
+    journal.WriteInteger(kKaiji, data.kaiji);
+    journal.WriteInteger(kRejian, data.rejian);
+    int slot = static_cast<int>(base);
+    for (const TaskRecord& task : data.tasks) {
+      ++slot;
+      journal.WriteText(TaskValueName('A', slot), task.scheduleText);
+      journal.WriteText(TaskValueName('B', slot), task.taskTypeName);
+      journal.WriteText(TaskValueName('C', slot), task.taskArgument);
+      journal.WriteText(TaskValueName('D', slot), task.enableFlag);
+    }
+    for (std::int64_t slot = newCount + 1; slot <= oldCount; ++slot) {
+      for (char letter : kTaskLetters) journal.DeleteValue(TaskValueName(letter, static_cast<int>(slot)));
+    }
+  } catch (const std::exception& failure) {
+    if (journal.Rollback()) {
+      throw Error(std::string("导入失败，任务和设置都保持原样。\n") + failure.what());
+    }
+    throw Error(std::string("导入失败，原来的任务和设置未能全部恢复。\n") + failure.what());
+  }
+
+  settings.shutapp = data.shutapp;
+  settings.soundpath = data.soundpath;
+  settings.tishi = data.tishi;
+  settings.TaskNum = static_cast<std::int32_t>(newCount);
+  settings.rejian = data.rejian;
+}
+
+FileEncoding DetectFileEncoding(std::string_view bytes) {
+  if (bytes.starts_with(kUtf8Bom)) return FileEncoding::Utf8;
+  // Chinese text in code page 936 is almost never valid UTF-8 as well, so
+  // text that is valid UTF-8 and not plain ASCII was saved as UTF-8.
+  bool anyNonAscii = false;
+  if (IsValidUtf8(bytes, anyNonAscii) && anyNonAscii) return FileEncoding::Utf8;
+  return FileEncoding::Gbk;
+}
+
+std::string_view WithoutUtf8Bom(std::string_view bytes) {
+  if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
+  return bytes;
+}
+
+}  // namespace zorvik

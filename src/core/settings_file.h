@@ -1,0 +1,67 @@
+// The export file: the six settings and every task slot as "key=value"
+// lines, and the import that puts such a file back into the store.
+// Text is UTF-8 here; the platform writes the file in code page 936 and
+// decodes what it reads (see DetectFileEncoding) before parsing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "key_value_store.h"
+#include "task_store.h"
+
+namespace zorvik {
+
+// What a file carries. The task count is tasks.size(); tasks[i] is the
+// file's slot i + 1 (its `slot` says so), and a key missing from the file
+// gives an empty text.
+struct SettingsFileData {
+  std::string soundpath;
+  std::int32_t tishi = 60;
+  std::int32_t shutapp = 0;
+  std::int32_t kaiji = 0;
+  std::int32_t rejian = 0;
+  std::vector<TaskRecord> tasks;
+  bool operator==(const SettingsFileData&) const = default;
+};
+
+// The whole file, every line ended by CR LF: the header (with `exportedAt`,
+// the date and time as the platform formats them), the settings from the
+// in-memory copies (`kaiji` from the store) and slots 1..TaskNum read from
+// the store, values written unchanged.
+std::string ComposeSettingsFile(KeyValueStore& key, const Settings& settings,
+                                std::string_view exportedAt);
+
+// Reads a file's text. Each "key=" is taken from the first line that starts
+// with it, or else from its first occurrence anywhere; its value runs to
+// the end of that line (CR or LF), untrimmed. Numbers that do not convert,
+// and missing keys, give the defaults. Fails with an Error whose message
+// can be shown as it is for a text that holds none of the six settings keys,
+// for a negative TaskNum and for a TaskNum beyond the last slot the file
+// holds; such a file is never imported.
+SettingsFileData ParseSettingsFile(std::string_view text);
+
+enum class ImportMode {
+  Reset,   // the file's tasks replace all tasks
+  Append,  // the file's tasks follow the existing ones
+};
+
+// Writes the file's settings and tasks into the store and, once all of it
+// is written, into the copies. Either everything is written or the store
+// and the copies are left as they were, and an Error says which.
+void ImportSettingsFile(KeyValueStore& key, Settings& settings, const SettingsFileData& data,
+                        ImportMode mode);
+
+enum class FileEncoding { Utf8, Gbk };
+
+// How to decode a file's bytes: UTF-8 when they start with its byte-order
+// mark, or when they are valid UTF-8 holding at least one non-ASCII
+// character; otherwise code page 936 (which reads plain ASCII the same).
+FileEncoding DetectFileEncoding(std::string_view bytes);
+
+// The bytes after a UTF-8 byte-order mark, or all of them if there is none.
+std::string_view WithoutUtf8Bom(std::string_view bytes);
+
+}  // namespace zorvik

@@ -1,0 +1,443 @@
+#include "task_editor_model.h"
+
+#include <array>
+#include <limits>
+
+#include "error.h"
+#include "schedule.h"
+#include "store_journal.h"
+
+namespace zorvik {
+
+namespace {
+
+constexpr int kHibernate = 8;
+constexpr int kBackupFile = 16;
+constexpr int kBackupFolder = 17;
+
+constexpr std::array<std::string_view, 5> kReminderPresets = {
+    "下班时间到。", "要去上班啰。", "该吃饭了。", "该休息一下了。", "放学了。"};
+constexpr std::array<std::string_view, 2> kAdapterPresets = {"本地连接", "以太网"};
+constexpr std::array<std::string_view, 10> kWakePresets = {
+    "不唤醒", "第1天", "第2天", "第3天", "第4天", "第5天", "第6天", "第7天", "第8天", "第9天"};
+
+constexpr std::string_view kOpenFilePrompt = "可以打开mp3文件，程序，网址，电影视频等";
+constexpr std::string_view kCloseProgramPrompt = "在此输入程序的文件名或按浏览。";
+
+constexpr std::int64_t kNoLimit = std::numeric_limits<std::int32_t>::max();
+
+std::string Quoted(std::string_view text) {
+  std::string quoted = "'";
+  quoted += text;
+  quoted += '\'';
+  return quoted;
+}
+
+// Why `text` is not a whole number from `low` to `high` as the scheduler
+// converts it, or none.
+std::optional<std::string> NumberProblem(std::string_view text, std::int64_t low, std::int64_t high) {
+  std::int32_t value = 0;
+  try {
+    value = StrToInt(text);
+  } catch (const Error& error) {
+    return error.what();
+  }
+  if (value >= low && value <= high) return std::nullopt;
+  if (high == kNoLimit) return Quoted(text) + " 不能小于" + IntToStr(low);
+  return Quoted(text) + " 不在" + IntToStr(low) + "到" + IntToStr(high) + "之间";
+}
+
+std::optional<std::string> WeekDayProblem(std::string_view text) {
+  // Only the exact "7" is Sunday; "07" converts to 7 and would never come.
+  if (!NumberProblem(WeeklyDayField(text), 0, 6)) return std::nullopt;
+  return Quoted(text) + " 不是星期1到7";
+}
+
+// "不唤醒", empty (no wake-up either) or "第" N "天" with N from 1.
+std::optional<std::string> WakeDayProblem(std::string_view dayText) {
+  if (dayText.empty() || dayText == kNoWake) return std::nullopt;
+  constexpr std::string_view kFirst = "第", kLast = "天";
+  if (dayText.starts_with(kFirst) && dayText.ends_with(kLast) &&
+      dayText.size() > kFirst.size() + kLast.size()) {
+    const std::string_view n =
+        dayText.substr(kFirst.size(), dayText.size() - kFirst.size() - kLast.size());
+    if (!NumberProblem(n, 1, kNoLimit)) return std::nullopt;
+  }
+  return Quoted(dayText) + " 不是“不唤醒”或“第N天”";
+}
+
+struct FieldProblem {
+  EditorField field;
+  std::string text;
+  std::string reason;
+};
+
+// The text fields whose content OK cannot write, in the order of the form.
+// Shared by OK and by loading, so that whatever loading reports is exactly
+// what OK then refuses.
+std::vector<FieldProblem> TextProblems(const TaskEditorFields& f) {
+  std::vector<FieldProblem> problems;
+  const auto check = [&](EditorField field, const std::string& text,
+                         std::optional<std::string> reason) {
+    if (reason) problems.push_back({field, text, std::move(*reason)});
+  };
+  switch (f.kind.value_or(ScheduleKind::Daily)) {
+    case ScheduleKind::Idle:
+      check(EditorField::IdleMinutes, f.idleMinutes, NumberProblem(f.idleMinutes, 0, kNoLimit));
+      break;
+    case ScheduleKind::Weekly:
+      check(EditorField::WeekDay, f.weekDay, WeekDayProblem(f.weekDay));
+      break;
+    case ScheduleKind::Monthly:
+      check(EditorField::MonthDay, f.monthDay, NumberProblem(f.monthDay, 1, 31));
+      break;
+    case ScheduleKind::Yearly:
+      check(EditorField::Month, f.month, NumberProblem(f.month, 1, 12));
+      check(EditorField::MonthDay, f.yearDay, NumberProblem(f.yearDay, 1, 31));
+      break;
+    case ScheduleKind::AfterBoot:
+      // Empty boxes are written as "0".
+      if (!f.bootHours.empty()) {
+        check(EditorField::BootHours, f.bootHours, NumberProblem(f.bootHours, 0, kNoLimit));
+      }
+      if (!f.bootMinutes.empty()) {
+        check(EditorField::BootMinutes, f.bootMinutes, NumberProblem(f.bootMinutes, 0, kNoLimit));
+      }
+      break;
+    case ScheduleKind::Interval:
+      check(EditorField::IntervalMinutes, f.intervalMinutes,
+            NumberProblem(f.intervalMinutes, 1, kNoLimit));
+      break;
+    case ScheduleKind::Once:
+    case ScheduleKind::Daily:
+      break;
+  }
+  if (f.typeIndex == kHibernate) check(EditorField::WakeDay, f.argument, WakeDayProblem(f.argument));
+  return problems;
+}
+
+std::string ProblemMessage(EditorField field, const std::string& reason) {
+  std::string message(EditorFieldLabel(field));
+  message += "：";
+  message += reason;
+  return message;
+}
+
+ScheduleFields WithTime(ScheduleFields fields, TimeOfDay time) {
+  fields.hour = IntToStr(time.hour);
+  fields.minute = IntToStr(time.minute);
+  return fields;
+}
+
+// A picker time from stored hour and minute texts.
+std::optional<TimeOfDay> ReadTime(const std::string& hour, const std::string& minute,
+                                  std::string& reason) {
+  if (auto problem = NumberProblem(hour, 0, 23)) {
+    reason = *problem;
+    return std::nullopt;
+  }
+  if (auto problem = NumberProblem(minute, 0, 59)) {
+    reason = *problem;
+    return std::nullopt;
+  }
+  return TimeOfDay{StrToInt(hour), StrToInt(minute)};
+}
+
+}  // namespace
+
+TaskEditorFields OpeningEditorFields(const CalendarDate& today, TimeOfDay now, bool forEditing) {
+  TaskEditorFields fields;
+  fields.onceDate = today;
+  fields.onceTime = now;
+  fields.intervalStart = now;
+  if (!forEditing) fields.wakeTime = now;
+  return fields;
+}
+
+std::optional<std::string> CheckEditorFields(const TaskEditorFields& fields) {
+  if (!fields.kind) return std::string("请选择时间");
+  const std::vector<FieldProblem> problems = TextProblems(fields);
+  if (problems.empty()) return std::nullopt;
+  return ProblemMessage(problems.front().field, problems.front().reason);
+}
+
+ComposedTask ComposeEditorTask(TaskEditorFields& f, const ShortDateFormat& dateFormat) {
+  ComposedTask task;
+  if (f.kind) {
+    ScheduleFields s;
+    switch (*f.kind) {
+      case ScheduleKind::Idle:
+        s.n = f.idleMinutes;
+        break;
+      case ScheduleKind::Once:
+        s = WithTime(s, f.onceTime);
+        s.date = DateToStr(f.onceDate, dateFormat);
+        break;
+      case ScheduleKind::Daily:
+        s = WithTime(s, f.dailyTime);
+        break;
+      case ScheduleKind::Weekly:
+        s = WithTime(s, f.weeklyTime);
+        s.week = f.weekDay;
+        break;
+      case ScheduleKind::Monthly:
+        s = WithTime(s, f.monthlyTime);
+        s.day = f.monthDay;
+        break;
+      case ScheduleKind::Yearly:
+        s = WithTime(s, f.yearlyTime);
+        s.month = f.month;
+        s.day = f.yearDay;
+        break;
+      case ScheduleKind::AfterBoot:
+        if (f.bootHours.empty()) f.bootHours = "0";
+        if (f.bootMinutes.empty()) f.bootMinutes = "0";
+        s.hour = f.bootHours;
+        s.minute = f.bootMinutes;
+        break;
+      case ScheduleKind::Interval:
+        s = WithTime(s, f.intervalStart);
+        s.n = f.intervalMinutes;
+        break;
+    }
+    task.scheduleText = ComposeScheduleText(*f.kind, s);
+  }
+
+  const int type = f.typeIndex.value_or(-1);
+  if (type >= 0 && type < static_cast<int>(kTaskTypeNames.size())) {
+    task.taskTypeName = kTaskTypeNames[static_cast<std::size_t>(type)];
+  }
+  if (type == kHibernate && !f.argument.empty() && f.argument != kNoWake) {
+    task.taskArgument = ComposeWakeSetting(f.argument, f.wakeTime.hour, f.wakeTime.minute);
+  } else if (type == kBackupFile || type == kBackupFolder) {
+    task.taskArgument = ComposeBackupArgument(f.argument, f.backupTarget, f.overwrite);
+  } else {
+    task.taskArgument = f.argument;
+  }
+  return task;
+}
+
+std::string_view EditorFieldLabel(EditorField field) {
+  switch (field) {
+    case EditorField::Schedule: return "时间";
+    case EditorField::TaskType: return "任务类型";
+    case EditorField::IdleMinutes: return "空闲分钟数";
+    case EditorField::OnceDate: return "日期";
+    case EditorField::Time: return "时刻";
+    case EditorField::WeekDay: return "星期";
+    case EditorField::MonthDay: return "日";
+    case EditorField::Month: return "月";
+    case EditorField::BootHours: return "开机小时数";
+    case EditorField::BootMinutes: return "开机分钟数";
+    case EditorField::IntervalMinutes: return "间隔分钟数";
+    case EditorField::WakeDay: return "唤醒日";
+    case EditorField::WakeTime: return "唤醒时刻";
+  }
+  return {};
+}
+
+EditorLoad LoadEditorFields(const TaskRecord& task, TaskEditorFields opening,
+                            const ShortDateFormat& dateFormat, int currentYear) {
+  EditorLoad load{std::move(opening), {}};
+  TaskEditorFields& f = load.fields;
+  const auto report = [&](EditorField field, std::string text, std::string reason) {
+    load.problems.push_back({field, std::move(text), std::move(reason)});
+  };
+
+  const std::optional<int> type = TaskTypeIndex(task.taskTypeName);
+  f.typeIndex = type.value_or(0);
+  if (!type) report(EditorField::TaskType, task.taskTypeName, Quoted(task.taskTypeName) + " 不是已知的任务类型，已选“提醒”");
+
+  f.argument = task.taskArgument;
+  if (f.typeIndex == kHibernate) {
+    const WakeSetting wake = SplitWakeSetting(task.taskArgument);
+    f.argument = wake.dayText;
+    if (wake.dayText != kNoWake) {
+      std::string reason;
+      if (auto time = ReadTime(wake.hour, wake.minute, reason)) {
+        f.wakeTime = *time;
+      } else {
+        report(EditorField::WakeTime, wake.hour + "时" + wake.minute + "分", reason);
+      }
+    }
+  } else if (f.typeIndex == kBackupFile || f.typeIndex == kBackupFolder) {
+    const BackupArgument backup = SplitBackupArgument(task.taskArgument);
+    f.argument = backup.source;
+    f.backupTarget = backup.target;
+    f.overwrite = backup.flag == "1";
+  }
+
+  f.kind = ScheduleKindOf(task.scheduleText);
+  if (!f.kind) {
+    if (!task.scheduleText.empty()) {
+      report(EditorField::Schedule, task.scheduleText, Quoted(task.scheduleText) + " 不是可识别的时间");
+    }
+  } else {
+    const ScheduleFields s = SplitScheduleText(*f.kind, task.scheduleText);
+    const auto readTime = [&](TimeOfDay& picker) {
+      std::string reason;
+      if (auto time = ReadTime(s.hour, s.minute, reason)) {
+        picker = *time;
+      } else {
+        report(EditorField::Time, s.hour + "时" + s.minute + "分", reason);
+      }
+    };
+    switch (*f.kind) {
+      case ScheduleKind::Idle:
+        f.idleMinutes = s.n;
+        break;
+      case ScheduleKind::Once:
+        try {
+          f.onceDate = StrToDate(s.date, dateFormat, currentYear);
+        } catch (const Error& error) {
+          report(EditorField::OnceDate, s.date, error.what());
+        }
+        readTime(f.onceTime);
+        break;
+      case ScheduleKind::Daily:
+        readTime(f.dailyTime);
+        break;
+      case ScheduleKind::Weekly:
+        f.weekDay = WeeklyDayField(s.week);
+        readTime(f.weeklyTime);
+        break;
+      case ScheduleKind::Monthly:
+        f.monthDay = s.day;
+        readTime(f.monthlyTime);
+        break;
+      case ScheduleKind::Yearly:
+        f.month = s.month;
+        f.yearDay = s.day;
+        readTime(f.yearlyTime);
+        break;
+      case ScheduleKind::AfterBoot:
+        f.bootHours = s.hour;
+        f.bootMinutes = s.minute;
+        break;
+      case ScheduleKind::Interval:
+        f.intervalMinutes = s.n;
+        readTime(f.intervalStart);
+        break;
+    }
+  }
+
+  // The text boxes hold what was stored; list every one that OK would refuse.
+  for (FieldProblem& problem : TextProblems(f)) {
+    report(problem.field, std::move(problem.text), std::move(problem.reason));
+  }
+  return load;
+}
+
+std::string DescribeLoadProblems(const std::vector<EditorLoadProblem>& problems) {
+  std::string message = "这个任务有以下内容无法读取，请检查后再保存：";
+  for (const EditorLoadProblem& problem : problems) {
+    message += '\n';
+    message += ProblemMessage(problem.field, problem.reason);
+  }
+  return message;
+}
+
+TaskTypePresentation PresentTaskType(int typeIndex, int osMajorVersion) {
+  TaskTypePresentation p;
+  p.argumentLabel = "属性：";
+  switch (typeIndex) {
+    case 1:
+      p.argumentLabel = "文件:";
+      p.argumentText = p.hint = kOpenFilePrompt;
+      break;
+    case 2:
+      p.argumentLabel = "文件夹:";
+      p.hint = "可以定时打开指定的文件夹。";
+      p.browseFolderPrompt = "请选择需要定时打开的文件夹。";
+      break;
+    case 3:
+      p.argumentLabel = "程序：";
+      p.argumentText = p.hint = kCloseProgramPrompt;
+      break;
+    case kHibernate:
+      p.argumentLabel = "自动开机：";
+      p.presets = kWakePresets;
+      p.argumentText = kNoWake;
+      p.showBrowse = false;
+      p.showWakeTime = true;
+      break;
+    case 14:
+    case 15:
+      p.presets = kAdapterPresets;
+      p.argumentText = osMajorVersion < 10 ? kAdapterPresets[0] : kAdapterPresets[1];
+      break;
+    case kBackupFile:
+      p.argumentLabel = "源文件：";
+      p.showBackupTarget = true;
+      break;
+    case kBackupFolder:
+      p.argumentLabel = "源文件夹：";
+      p.showBackupTarget = true;
+      p.browseFolderPrompt = "选择需要备份的源文件夹。";
+      break;
+    case 4: case 5: case 6: case 7: case 9: case 10: case 11: case 12: case 13:
+      break;
+    default:  // "提醒", and whatever is not a type at all
+      p.argumentLabel = "提醒语：";
+      p.presets = kReminderPresets;
+      p.argumentText = kReminderPresets[0];
+      break;
+  }
+  return p;
+}
+
+std::string BackupTargetFor(int typeIndex, std::string_view chosenFolder, std::string_view source) {
+  if (chosenFolder.empty() || typeIndex != kBackupFolder) return std::string(chosenFolder);
+  // A source typed with a trailing "\" still names its folder.
+  while (source.ends_with('\\')) source.remove_suffix(1);
+  const std::size_t last = source.rfind('\\');
+  if (last == std::string_view::npos) return std::string(chosenFolder);
+  std::string_view tail = source.substr(last);
+  if (chosenFolder.ends_with('\\')) tail.remove_prefix(1);
+  std::string target(chosenFolder);
+  target += tail;
+  return target;
+}
+
+std::string UptimeLabelText(std::uint32_t tickMilliseconds) {
+  const std::uint32_t seconds = tickMilliseconds / 1000;
+  return "已开机时间:" + IntToStr(seconds / 3600) + "时" + IntToStr(seconds % 3600 / 60) + "分" +
+         IntToStr(seconds % 60) + "秒";
+}
+
+void EditedTask::TaskDeleted(int deletedSlot) {
+  if (!slot_) return;
+  if (deletedSlot == *slot_) {
+    slot_.reset();
+  } else if (deletedSlot < *slot_) {
+    --*slot_;
+  }
+}
+
+std::optional<int> WriteEditorTask(KeyValueStore& key, Settings& settings, const EditedTask* edited,
+                                   const ComposedTask& task) {
+  std::optional<int> slot;
+  if (edited) {
+    slot = edited->slot();
+    if (!slot || *slot < 1 || *slot > settings.TaskNum) return std::nullopt;
+  }
+  // ReplaceTask empties a slot before it writes the new texts; a write
+  // refused in between would otherwise leave the task blank.
+  JournaledStore journal(key);
+  const Settings before = settings;
+  TaskStore store(journal, settings);
+  try {
+    if (slot) {
+      store.ReplaceTask(*slot, task.scheduleText, task.taskTypeName, task.taskArgument);
+    } else {
+      slot = store.AppendTask(task.scheduleText, task.taskTypeName, task.taskArgument);
+    }
+  } catch (...) {
+    journal.Rollback();
+    settings = before;
+    throw;
+  }
+  return slot;
+}
+
+}  // namespace zorvik

@@ -1,0 +1,163 @@
+// The task editor without its controls: what its fields hold, the texts its
+// OK writes, the loading of a stored task into the fields, and what each
+// task type shows.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "date_format.h"
+#include "grammar.h"
+#include "key_value_store.h"
+#include "task_store.h"
+
+namespace zorvik {
+
+struct TimeOfDay {
+  int hour = 0, minute = 0;
+  bool operator==(const TimeOfDay&) const = default;
+};
+
+// One member per control that holds part of a task. The initial values are
+// those of the form itself; the opening code sets the date and the times
+// that follow the clock (OpeningEditorFields).
+struct TaskEditorFields {
+  std::optional<ScheduleKind> kind{};  // the checked radio button, none while none is
+  std::string idleMinutes{};           // Edit1
+  CalendarDate onceDate{};             // DateTimePicker1
+  TimeOfDay onceTime{};                // DateTimePicker2
+  TimeOfDay dailyTime{};               // DateTimePicker3
+  std::string weekDay = "1";           // ComboBox1
+  TimeOfDay weeklyTime{};              // DateTimePicker4
+  std::string monthDay = "1";          // ComboBox2
+  TimeOfDay monthlyTime{};             // DateTimePicker5
+  std::string month = "1";             // ComboBox3
+  std::string yearDay = "1";           // ComboBox4
+  TimeOfDay yearlyTime{};              // DateTimePicker6
+  std::string bootHours{};             // Edit3
+  std::string bootMinutes{};           // Edit4
+  std::string intervalMinutes{};       // Edit2
+  TimeOfDay intervalStart{};           // DateTimePicker7
+  std::optional<int> typeIndex{};      // ComboBox5, none while no type is picked
+  std::string argument{};              // ComboBox6
+  TimeOfDay wakeTime{4, 37};           // DateTimePicker8
+  std::string backupTarget{};          // ComboBox7
+  bool overwrite = false;              // CheckBox1
+  bool operator==(const TaskEditorFields&) const = default;
+};
+
+// The fields of a freshly opened editor: today in the once date, the current
+// time in the once and interval pickers, and, when adding, in the wake-up
+// picker too (an editor opened for editing keeps 04:37 there unless the task
+// sets it).
+TaskEditorFields OpeningEditorFields(const CalendarDate& today, TimeOfDay now, bool forEditing);
+
+// The three texts OK writes; the EnableFlag is the store's business.
+struct ComposedTask {
+  std::string scheduleText, taskTypeName, taskArgument;
+  bool operator==(const ComposedTask&) const = default;
+};
+
+// Why OK must not write, as the message to show ("请选择时间" when no
+// schedule is chosen), or none. Besides the missing schedule it refuses
+// what could never run: a count, day or month that is not a number in its
+// range, an interval of 0 minutes (the matcher divides by it) and a wake-up
+// day that is not "第N天". The after-boot boxes are checked as OK fills
+// them, so empty ones pass.
+std::optional<std::string> CheckEditorFields(const TaskEditorFields& fields);
+
+// The texts of the checked schedule kind, the picked type and its argument.
+// Empty after-boot boxes are set to "0" in `fields` as well, since the boxes
+// show what was written. An Interval with no minutes composes to an empty
+// ScheduleText; a hibernation with an empty day text means no wake-up and
+// keeps the empty argument.
+ComposedTask ComposeEditorTask(TaskEditorFields& fields, const ShortDateFormat& dateFormat);
+
+enum class EditorField {
+  Schedule, TaskType, IdleMinutes, OnceDate, Time, WeekDay, MonthDay, Month,
+  BootHours, BootMinutes, IntervalMinutes, WakeDay, WakeTime,
+};
+
+// The field's name as the user knows it.
+std::string_view EditorFieldLabel(EditorField field);
+
+struct EditorLoadProblem {
+  EditorField field;
+  std::string text;    // what the task holds there
+  std::string reason;  // why it could not be read
+  bool operator==(const EditorLoadProblem&) const = default;
+};
+
+struct EditorLoad {
+  TaskEditorFields fields;
+  std::vector<EditorLoadProblem> problems;  // empty when everything was read
+};
+
+// Fills `opening` from a stored task. Every field is read on its own: one
+// that does not convert is listed in `problems` and the others are loaded
+// all the same. A text box gets the stored text even then (OK refuses it
+// until it is put right); a date or time picker cannot show it and keeps
+// its opening value. An unknown type selects "提醒", as it always has, and
+// is listed too, since OK would otherwise change the type unnoticed.
+EditorLoad LoadEditorFields(const TaskRecord& task, TaskEditorFields opening,
+                            const ShortDateFormat& dateFormat, int currentYear);
+
+// One message naming every field that could not be read.
+std::string DescribeLoadProblems(const std::vector<EditorLoadProblem>& problems);
+
+// What the argument row shows for a type (ComboBox5Change).
+struct TaskTypePresentation {
+  std::string_view argumentLabel;              // Label6
+  std::span<const std::string_view> presets;   // ComboBox6 items
+  std::string_view argumentText;               // ComboBox6 text on a type change
+  std::string_view hint;                       // ComboBox6 hover hint, empty for none
+  bool showBrowse = true;                      // Button1
+  bool showWakeTime = false;                   // DateTimePicker8
+  bool showBackupTarget = false;               // Label13, ComboBox7 (emptied), Button4, CheckBox1
+  std::string_view browseFolderPrompt;         // Button1 picks a folder with this prompt; empty: a file
+};
+
+// `typeIndex` outside the list presents like "提醒". The adapter name
+// offered first depends on the system: "以太网" from major version 10 on.
+TaskTypePresentation PresentTaskType(int typeIndex, int osMajorVersion);
+
+inline constexpr std::string_view kBackupTargetPrompt = "选择要备份到的目标文件夹。";
+
+// The backup target after the user chose `chosenFolder` (empty when the
+// choice was cancelled). A folder backup carries the source's last folder
+// name over: D:\work\docs into E:\bak gives E:\bak\docs, into E:\ gives
+// E:\docs. A source without a folder name to carry gives the chosen folder.
+std::string BackupTargetFor(int typeIndex, std::string_view chosenFolder, std::string_view source);
+
+// "已开机时间:" H "时" M "分" S "秒" from the millisecond tick count.
+std::string UptimeLabelText(std::uint32_t tickMilliseconds);
+
+// The task an editor was opened for, followed while the editor is open so
+// that its OK can only ever write that task: a delete of a lower slot moves
+// it down one, a delete of the task itself or an import that replaces every
+// task loses it.
+class EditedTask {
+ public:
+  explicit EditedTask(int slot) : slot_(slot) {}
+  void TaskDeleted(int deletedSlot);
+  void AllTasksReplaced() { slot_.reset(); }
+  std::optional<int> slot() const { return slot_; }
+
+ private:
+  std::optional<int> slot_;
+};
+
+inline constexpr std::string_view kEditedTaskGone = "这个任务已被删除，修改没有保存。";
+
+// OK's write: a new task when `edited` is null, otherwise the task it
+// follows. Returns the slot written, or none when the task is gone (nothing
+// is written then; kEditedTaskGone says so). A refused write puts back the
+// values already written and the settings copy, and the Error goes on.
+std::optional<int> WriteEditorTask(KeyValueStore& key, Settings& settings, const EditedTask* edited,
+                                   const ComposedTask& task);
+
+}  // namespace zorvik

@@ -1,0 +1,270 @@
+#include "settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "error.h"
+#include "error_text.h"
+
+namespace zorvik {
+namespace {
+
+using Values = decltype(MemoryStore::values);
+
+// Lines joined with `end` after each, the last included.
+std::string Lines(std::initializer_list<std::string_view> lines, std::string_view end = "\r\n") {
+  std::string text;
+  for (std::string_view line : lines) {
+    text += line;
+    text += end;
+  }
+  return text;
+}
+
+auto Copies(const Settings& s) { return std::tie(s.shutapp, s.soundpath, s.tishi, s.TaskNum, s.rejian); }
+
+// A key as LoadSettings leaves it, with `tasks` in slots 1..n.
+void PutStore(MemoryStore& key, Settings& settings, const std::vector<TaskRecord>& tasks) {
+  key.values = {{"shutapp", 1}, {"soundpath", std::string("d:\\响铃.wav")}, {"tishi", 90},
+                {"kaiji", 1},   {"rejian", 0}};
+  for (std::size_t i = 0; i < tasks.size(); ++i) {
+    const int slot = static_cast<int>(i) + 1;
+    key.values[TaskValueName('A', slot)] = tasks[i].scheduleText;
+    key.values[TaskValueName('B', slot)] = tasks[i].taskTypeName;
+    key.values[TaskValueName('C', slot)] = tasks[i].taskArgument;
+    key.values[TaskValueName('D', slot)] = tasks[i].enableFlag;
+  }
+  key.values["TaskNum"] = static_cast<std::int32_t>(tasks.size());
+  settings = {1, "d:\\响铃.wav", 90, static_cast<std::int32_t>(tasks.size()), 0};
+}
+
+std::vector<TaskRecord> NumberedTasks(int count, std::string_view tag) {
+  std::vector<TaskRecord> tasks;
+  for (int slot = 1; slot <= count; ++slot) {
+    const std::string n = std::to_string(slot);
+    tasks.push_back({slot, "每天" + n + "时0分", "提醒", std::string(tag) + n, "启用"});
+  }
+  return tasks;
+}
+
+TEST(SettingsFileExportTest, WritesTheLayoutByteForByte) {
+  MemoryStore key;
+  Settings settings;
+  PutStore(key, settings, {{1, "每天8时0分", "提醒", "下班时间到。", "启用"}, {2, "", "", "", ""}});
+  key.values.erase("C2");  // a value missing from the store is written empty
+
+  EXPECT_EQ(ComposeSettingsFile(key, settings, "2024-1-5 13:45:10"),
+            Lines({"2020.05.10", "Zorvik2020任务设置", "导出时间:2024-1-5 13:45:10", "",
+                   "soundpath=d:\\响铃.wav", "tishi=90", "shutapp=1", "TaskNum=2", "kaiji=1",
+                   "rejian=0", "A1=每天8时0分", "B1=提醒", "C1=下班时间到。", "D1=启用", "A2=",
+                   "B2=", "C2=", "D2="}));
+}
+
+TEST(SettingsFileExportTest, AnEmptyStoreEndsWithTheRejianLine) {
+  MemoryStore key;
+  Settings settings;
+  PutStore(key, settings, {});
+  settings.rejian = -1;  // negative numbers keep their sign
+
+  const std::string file = ComposeSettingsFile(key, settings, "t");
+  EXPECT_TRUE(file.ends_with("\r\nTaskNum=0\r\nkaiji=1\r\nrejian=-1\r\n")) << file;
+}
+
+TEST(SettingsFileImportTest, ExportThenResetImportGivesBackTheSameValues) {
+  MemoryStore source;
+  Settings sourceSettings;
+  PutStore(source, sourceSettings,
+           {{1, "一次2024/1/5日8时0分", "提醒", "记得把B2=改掉", "启用"},  // holds a key
+            {2, "每隔30分开始8时0分", "备份文件夹", "D:\\work\\docs*E:\\bak\\docs*1", "禁用"},
+            {3, "", "", "", ""}});
+  const std::string file = ComposeSettingsFile(source, sourceSettings, "2024-1-5 13:45:10");
+
+  MemoryStore target;
+  Settings targetSettings;
+  PutStore(target, targetSettings, NumberedTasks(5, "old"));
+  target.values["shutapp"] = 0;
+  target.values["kaiji"] = 0;
+  targetSettings = {0, "", 60, 5, 1};
+
+  ImportSettingsFile(target, targetSettings, ParseSettingsFile(file), ImportMode::Reset);
+
+  EXPECT_EQ(target.values, source.values);
+  EXPECT_EQ(Copies(targetSettings), Copies(sourceSettings));
+}
+
+TEST(SettingsFileImportTest, AppendWritesAfterTheExistingTasks) {
+  MemoryStore key;
+  Settings settings;
+  PutStore(key, settings, NumberedTasks(5, "old"));
+  const std::string file =
+      Lines({"tishi=30", "TaskNum=2", "A1=每天1时0分", "B1=提醒", "C1=new1", "D1=禁用", "A2=每天2时0分",
+             "B2=关闭计算机", "C2=", "D2=启用"});
+
+  ImportSettingsFile(key, settings, ParseSettingsFile(file), ImportMode::Append);
+
+  std::vector<TaskRecord> tasks = NumberedTasks(5, "old");
+  tasks.push_back({6, "每天1时0分", "提醒", "new1", "禁用"});
+  tasks.push_back({7, "每天2时0分", "关闭计算机", "", "启用"});
+  MemoryStore expected;
+  Settings expectedSettings;
+  PutStore(expected, expectedSettings, tasks);
+  // Settings the file leaves out take their defaults, as they always have.
+  expected.values["shutapp"] = 0;
+  expected.values["soundpath"] = std::string();
+  expected.values["tishi"] = 30;
+  expected.values["kaiji"] = 0;
+  EXPECT_EQ(key.values, expected.values);
+  EXPECT_EQ(Copies(settings), std::make_tuple(0, std::string(), 30, 7, 0));
+}
+
+TEST(SettingsFileImportTest, ResetRemovesTheSlotsTheFileDoesNotFill) {
+  struct Case {
+    const char* name;
+    std::string file;
+    int count;
+  };
+  const Case cases[] = {
+      {"no TaskNum line", Lines({"tishi=60"}), 0},
+      {"two tasks over five", Lines({"TaskNum=2", "A1=a", "B1=b", "C1=c", "D1=d", "A2=e"}), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryStore key;
+    Settings settings;
+    PutStore(key, settings, NumberedTasks(5, "old"));
+
+    ImportSettingsFile(key, settings, ParseSettingsFile(c.file), ImportMode::Reset);
+
+    EXPECT_EQ(settings.TaskNum, c.count);
+    EXPECT_EQ(key.ReadInteger("TaskNum"), c.count);
+    for (int slot = c.count + 1; slot <= 5; ++slot) {
+      for (char letter : {'A', 'B', 'C', 'D'}) EXPECT_FALSE(key.HasValue(TaskValueName(letter, slot)));
+    }
+    // Keys missing from the file still give the slot all four values.
+    for (int slot = 1; slot <= c.count; ++slot) {
+      for (char letter : {'A', 'B', 'C', 'D'}) EXPECT_TRUE(key.HasValue(TaskValueName(letter, slot)));
+    }
+  }
+}
+
+TEST(SettingsFileParseTest, ReadsValuesAsTheFileHasThem) {
+  struct Case {
+    const char* name;
+    std::string text;
+    SettingsFileData expected;
+  };
+  const auto data = [](std::int32_t tishi, std::vector<TaskRecord> tasks = {}) {
+    SettingsFileData d;
+    d.tishi = tishi;
+    d.tasks = std::move(tasks);
+    return d;
+  };
+  const Case cases[] = {
+      {"a non-number gives the default", Lines({"tishi=abc"}), data(60)},
+      {"leading blanks are allowed", Lines({"tishi= 45"}), data(45)},
+      {"trailing blanks are not", Lines({"tishi=45 "}), data(60)},
+      {"a number out of range gives the default", Lines({"tishi=2147483648"}), data(60)},
+      {"a sign is allowed", Lines({"tishi=+45"}), data(45)},
+      {"the last line needs no line end", "tishi=45", data(45)},
+      {"LF-only lines", Lines({"tishi=30", "TaskNum=1", "A1=每天8时0分", "B1=提醒", "C1=x", "D1=启用"}, "\n"),
+       data(30, {{1, "每天8时0分", "提醒", "x", "启用"}})},
+      {"A1= is not found inside A11=",
+       Lines({"TaskNum=1", "A11=eleven", "B11=b", "A1=one"}), data(60, {{1, "one", "", "", ""}})},
+      {"a key inside a task text does not stand in for the real line",
+       Lines({"TaskNum=2", "A1=a", "B1=b", "C1=说明 B2=假的", "D1=d", "A2=e", "B2=真的"}),
+       data(60, {{1, "a", "b", "说明 B2=假的", "d"}, {2, "e", "真的", "", ""}})},
+      {"a key found only inside a line is still taken",
+       Lines({"前言 tishi=30", "xTaskNum=1", "说明A1=每天8时0分"}), data(30, {{1, "每天8时0分", "", "", ""}})},
+      {"values are not trimmed and may hold =", Lines({"TaskNum=1", "C1= a=b ", "A1="}),
+       data(60, {{1, "", "", " a=b ", ""}})},
+      {"a byte-order mark before the first key", "\xEF\xBB\xBFtishi=30\r\n", data(30)},
+      {"the text ends at a zero byte", std::string("tishi=30\r\n\0TaskNum=1\r\nA1=x\r\n", 25), data(30)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ParseSettingsFile(c.text), c.expected);
+  }
+}
+
+TEST(SettingsFileParseTest, RefusesWhatCannotBeASettingsFile) {
+  const std::string notSettings = "这个文件不是Zorvik的设置文件，没有导入任何内容。";
+  const std::pair<std::string, std::string> cases[] = {
+      {"", notSettings},
+      {Lines({"[Section]", "A1=x", "name=value"}), notSettings},
+      {Lines({"TASKNUM=1", "Tishi=30"}), notSettings},  // keys are case-sensitive
+      {Lines({"TaskNum=-1"}), "设置文件中的任务数 TaskNum=-1 无效，没有导入任何内容。"},
+      {Lines({"TaskNum=3", "A1=a", "B2=b"}),
+       "设置文件中的任务数 TaskNum=3 超过了文件中的任务，没有导入任何内容。"},
+      {Lines({"TaskNum=2000000000", "A1=a"}),
+       "设置文件中的任务数 TaskNum=2000000000 超过了文件中的任务，没有导入任何内容。"},
+      {Lines({"TaskNum=2", "A1=a", "A02=b"}),  // "A02=" never names slot 2
+       "设置文件中的任务数 TaskNum=2 超过了文件中的任务，没有导入任何内容。"},
+  };
+  for (const auto& [text, message] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(ErrorText([&] { ParseSettingsFile(text); }), message);
+  }
+}
+
+TEST(SettingsFileImportTest, ARefusedWriteLeavesTasksAndSettingsAsBefore) {
+  const std::string file =
+      Lines({"soundpath=new.wav", "tishi=30", "shutapp=0", "TaskNum=2", "kaiji=0", "rejian=1", "A1=每天1时0分",
+             "B1=提醒", "C1=new", "D1=启用", "A2=每天2时0分", "B2=提醒", "C2=new", "D2=启用"});
+  struct Case {
+    const char* refused;
+    ImportMode mode;
+  };
+  const Case cases[] = {
+      {"shutapp", ImportMode::Reset},  // the very first write
+      {"rejian", ImportMode::Reset},
+      {"D2", ImportMode::Reset},       // the last task value, after slots 1 and 2 were overwritten
+      {"TaskNum", ImportMode::Append},
+      {"C7", ImportMode::Append},      // a new slot past the old ones
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refused);
+    MemoryStore key;
+    Settings settings;
+    PutStore(key, settings, NumberedTasks(5, "old"));
+    key.values["kaiji"] = std::string("hand-edited");  // an odd type comes back as it was
+    const Values before = key.values;
+    const Settings settingsBefore = settings;
+    key.failWritesTo = c.refused;
+
+    EXPECT_EQ(ErrorText([&] { ImportSettingsFile(key, settings, ParseSettingsFile(file), c.mode); }),
+              "导入失败，任务和设置都保持原样。\nFailed to set data for '" + std::string(c.refused) + "'");
+    EXPECT_EQ(key.values, before);
+    EXPECT_EQ(Copies(settings), Copies(settingsBefore));
+  }
+}
+
+TEST(SettingsFileEncodingTest, TellsUtf8FromGbk) {
+  const std::pair<std::string, FileEncoding> cases[] = {
+      {"\xEF\xBB\xBFtishi=60\r\n", FileEncoding::Utf8},       // mark, ASCII after it
+      {"\xEF\xBB\xBF\xC8\xCE\xCE\xF1", FileEncoding::Utf8},   // mark wins over the rest
+      {"Zorvik2020任务设置\r\nB1=提醒\r\n", FileEncoding::Utf8},
+      {"Zorvik2020\xC8\xCE\xCE\xF1\xC9\xE8\xD6\xC3\r\n", FileEncoding::Gbk},  // 任务设置
+      {"B1=\xCC\xE1\xD0\xD1\r\nD1=\xC6\xF4\xD3\xC3\r\n", FileEncoding::Gbk},  // 提醒, 启用
+      {"tishi=60\r\n", FileEncoding::Gbk},                    // plain ASCII reads the same either way
+      {"", FileEncoding::Gbk},
+      {"\xE4\xB8", FileEncoding::Gbk},                        // UTF-8 cut short
+      {"\xC0\xAF", FileEncoding::Gbk},                        // overlong form
+      {"\xED\xA0\x80", FileEncoding::Gbk},                    // surrogate
+      {"\xF4\x90\x80\x80", FileEncoding::Gbk},                // above U+10FFFF
+      {"\xF0\x9F\x98\x80", FileEncoding::Utf8},               // four bytes
+  };
+  for (const auto& [bytes, encoding] : cases) {
+    SCOPED_TRACE(bytes);
+    EXPECT_EQ(DetectFileEncoding(bytes), encoding);
+  }
+  EXPECT_EQ(WithoutUtf8Bom("\xEF\xBB\xBFtishi=60"), "tishi=60");
+  EXPECT_EQ(WithoutUtf8Bom("tishi=60"), "tishi=60");
+}
+
+}  // namespace
+}  // namespace zorvik
