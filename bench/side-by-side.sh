@@ -9,7 +9,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib.sh"
 ensure_packages
 cd "$ZORVIK_ROOT"
 build=build/bench-windows
-cmake -S . -B "$build" --toolchain cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release -DZORVIK_BENCH=ON >/dev/null
+cmake -S . -B "$build" --toolchain cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j2 --target Zorvik tray_baseline side_by_side >/dev/null
 export WINEPREFIX=$ZORVIK_ROOT/$build/wineprefix
 trap 'stop_wineserver; [ -n "${ZORVIK_XVFB_PID:-}" ] && kill "$ZORVIK_XVFB_PID" 2>/dev/null || true' EXIT

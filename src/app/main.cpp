@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "program.h"
-#include "system_actions_stub_until_merge.h"
+#include "system_actions.h"
 #include "system_clock.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {

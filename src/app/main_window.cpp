@@ -12,7 +12,6 @@
 #include "resource.h"
 #include "security.h"
 #include "start_up.h"
-#include "system_actions_stub_until_merge.h"
 #include "text.h"
 #include "tray_menu.h"
 
@@ -122,7 +121,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void MainWindow::FormCreate() {
-  EnableShutdownPrivilege();
+  // The actions come first: making them enables the shutdown privilege.
   actions_ = parts_.makeActions(instance_, hwnd_);
   if (!IsAdminGroupMember()) actions_->ShowReminder(kNotAdministratorNotice);
   SetPriorityClass(GetCurrentProcess(), HIGH_PRIORITY_CLASS);

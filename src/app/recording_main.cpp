@@ -11,7 +11,7 @@
 
 #include "action_recorder.h"
 #include "program.h"
-#include "system_actions_stub_until_merge.h"
+#include "system_actions.h"
 #include "system_clock.h"
 #include "text.h"
 

@@ -25,12 +25,6 @@ constexpr std::array<std::string_view, 10> kImmediateTypes = {
     "提醒", "打开文件", "打开文件夹", "关闭程序", "拨号连接",
     "禁用网卡", "启用网卡", "备份文件", "备份文件夹", "清理系统垃圾"};
 
-// "C:\tools\app.exe" names the program "app.exe", and so does "C:app.exe".
-std::string_view FileNamePart(std::string_view path) {
-  const std::size_t cut = path.find_last_of("\\:");
-  return cut == std::string_view::npos ? path : path.substr(cut + 1);
-}
-
 std::string RemainingText(int seconds) { return IntToStr(seconds) + " 秒"; }
 
 }  // namespace
