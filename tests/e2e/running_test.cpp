@@ -240,7 +240,10 @@ TEST_F(RunningTest, TheTrayMenuOpensAtTheIconAndTheAboutBoxFromIt) {
 
   PostMessageW(main, WM_COMMAND, 115, 0);  // 关于(&A)
   HWND about = nullptr;
-  ASSERT_TRUE(WaitFor([&] { return (about = FindProcessWindow(program_->id(), L"TForm2", L"关于...")) != nullptr; }));
+  ASSERT_TRUE(WaitFor([&] {
+    about = FindProcessWindow(program_->id(), L"TForm2", L"关于...");
+    return about != nullptr && IsWindowVisible(about);
+  }));
   RECT client{};
   GetClientRect(about, &client);
   EXPECT_EQ(client.right, 311);
