@@ -6,41 +6,10 @@
 #include <vector>
 
 #include "error.h"
+#include "recorded_actions.h"
 
 namespace zorvik {
 namespace {
-
-// Writes down every operation in the order it is asked for.
-class RecordingActions final : public Actions {
- public:
-  std::vector<std::string> steps;
-  HangUpOutcome hangUpOutcome = HangUpOutcome::Done;
-
-  void LogOff() override { steps.push_back("LogOff"); }
-  void Standby() override { steps.push_back("Standby"); }
-  void Hibernate() override { steps.push_back("Hibernate"); }
-  void HibernateWithWake(const std::optional<LocalDateTime>&) override { steps.push_back("HibernateWithWake"); }
-  void Restart() override { steps.push_back("Restart"); }
-  void ShutDown() override { steps.push_back("ShutDown"); }
-  void FastRestart() override { steps.push_back("FastRestart"); }
-  void FastShutdown() override { steps.push_back("FastShutdown"); }
-  void LockWorkstation() override { steps.push_back("LockWorkstation"); }
-  void OpenCdDoor() override { steps.push_back("OpenCdDoor"); }
-  void CloseCdDoor() override { steps.push_back("CloseCdDoor"); }
-  void MonitorOff() override { steps.push_back("MonitorOff"); }
-  void CloseOtherWindows() override { steps.push_back("CloseOtherWindows"); }
-  void ShowReminder(std::string_view text) override { steps.push_back("ShowReminder " + std::string(text)); }
-  void OpenPath(std::string_view) override { steps.push_back("OpenPath"); }
-  void CloseProgramByName(std::string_view) override { steps.push_back("CloseProgramByName"); }
-  void DialUp() override { steps.push_back("DialUp"); }
-  void SetAdapterState(std::string_view, bool) override { steps.push_back("SetAdapterState"); }
-  void CleanJunk() override { steps.push_back("CleanJunk"); }
-  HangUpOutcome HangUpDialup() override {
-    steps.push_back("HangUpDialup");
-    return hangUpOutcome;
-  }
-  void StartBackup(std::string_view, std::string_view) override { steps.push_back("StartBackup"); }
-};
 
 using Steps = std::vector<std::string>;
 
@@ -69,11 +38,11 @@ TEST(TrayItemsTest, RunExactlyTheirStepsInOrder) {
       {TrayItem::n19, 0, {"CloseOtherWindows", "FastShutdown"}},
   };
   for (const Case& c : cases) {
-    RecordingActions actions;
+    RecordedActions actions;
     Settings settings;
     settings.shutapp = c.shutapp;
     RunTrayItem(c.item, settings, actions);
-    EXPECT_EQ(actions.steps, c.steps) << "item " << static_cast<int>(c.item) << ", shutapp " << c.shutapp;
+    EXPECT_EQ(actions.lines, c.steps) << "item " << static_cast<int>(c.item) << ", shutapp " << c.shutapp;
   }
 }
 
@@ -86,9 +55,9 @@ TEST(HotkeysTest, RunExactlyTheirStepsInOrder) {
       {Hotkey::F11, {"CloseOtherWindows", "FastShutdown"}},
   };
   for (const auto& [key, steps] : cases) {
-    RecordingActions actions;
+    RecordedActions actions;
     RunHotkey(key, actions);
-    EXPECT_EQ(actions.steps, steps) << "F" << static_cast<int>(key) + 7;
+    EXPECT_EQ(actions.lines, steps) << "F" << static_cast<int>(key) + 7;
   }
 }
 
@@ -138,10 +107,10 @@ TEST(HangUpWithNoticeTest, TellsWhatTheHangUpFound) {
       {HangUpOutcome::NotListed, {"HangUpDialup"}},
   };
   for (const auto& [outcome, steps] : cases) {
-    RecordingActions actions;
+    RecordedActions actions;
     actions.hangUpOutcome = outcome;
     HangUpWithNotice(actions);
-    EXPECT_EQ(actions.steps, steps);
+    EXPECT_EQ(actions.lines, steps);
   }
 }
 

@@ -8,21 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "action_recorder.h"
+#include "recorded_actions.h"
 #include "grammar.h"
 
 namespace zorvik {
 namespace {
-
-using Lines = std::vector<std::string>;
-
-class RecordedActions : public ActionRecorder {
- public:
-  Lines lines;
-
- protected:
-  void Record(const std::string& line) override { lines.push_back(line); }
-};
 
 class FakeCounters : public MinuteCounters {
  public:
