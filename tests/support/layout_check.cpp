@@ -73,6 +73,7 @@ BOOL CALLBACK CheckChild(HWND child, LPARAM parameter) {
 }  // namespace
 
 std::vector<std::string> LayoutProblems(HWND window) {
+  SetProcessDPIAware();
   Context context{window, {}, {}};
   GetClientRect(window, &context.client);
   EnumChildWindows(window, CheckChild, reinterpret_cast<LPARAM>(&context));

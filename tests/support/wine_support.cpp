@@ -80,9 +80,15 @@ std::wstring WindowText(HWND window) {
   return text;
 }
 
-std::string SaveScreenshot(const std::string& name) {
+std::string SaveScreenshot(const std::string& name, HWND window) {
+  // Real pixels, not the scaled view Windows gives a program that knows nothing of DPI.
+  SetProcessDPIAware();
   const std::string path = std::string(ZORVIK_SCREENSHOT_DIR) + "/" + name + ".png";
-  const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN), height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  RECT area{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN), 0, 0};
+  area.right = area.left + GetSystemMetrics(SM_CXVIRTUALSCREEN);
+  area.bottom = area.top + GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  if (window) GetWindowRect(window, &area);
+  const int width = area.right - area.left, height = area.bottom - area.top;
   HDC screen = GetDC(nullptr);
   HDC memory = CreateCompatibleDC(screen);
   BITMAPINFO info{};
@@ -90,8 +96,7 @@ std::string SaveScreenshot(const std::string& name) {
   void* pixels = nullptr;
   HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
   HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, width, height, screen, GetSystemMetrics(SM_XVIRTUALSCREEN),
-         GetSystemMetrics(SM_YVIRTUALSCREEN), SRCCOPY);
+  BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
   SelectObject(memory, old);
 
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
