@@ -54,7 +54,8 @@ class ReminderWindow {
         CreateControls();
         return 0;
       case WM_COMMAND:
-        if (LOWORD(wParam) == kReminderButton1Id) DestroyWindow(hwnd_);
+        // Esc closes it as the button does.
+        if (LOWORD(wParam) == kReminderButton1Id || LOWORD(wParam) == IDCANCEL) DestroyWindow(hwnd_);
         return 0;
       case WM_DRAWITEM:
         DrawNotice(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));

@@ -24,6 +24,7 @@ using Lines = std::vector<std::string>;
 
 constexpr UINT kTrayCallback = WM_USER + 1;
 constexpr int kBitBtn1 = 201, kBitBtn2 = IDCANCEL;
+constexpr int kReminderButton1 = 103;
 
 struct Task {
   std::wstring schedule, type, argument;
@@ -321,6 +322,38 @@ TEST_F(RunningTest, EveryWindowFitsAtThisDpi) {
     return about != nullptr && IsWindowVisible(about);
   }));
   check(about, "about-box");
+}
+
+}  // namespace
+}  // namespace zorvik
+
+namespace zorvik {
+namespace {
+
+// Without a mouse: Esc closes a reminder and the about box, Enter on the
+// countdown presses its default button, cancel.
+TEST_F(RunningTest, EscAndEnterWorkWithoutAMouse) {
+  Store({{L"每天14时37分", L"提醒", L"下班时间到。"}, {L"每天14时37分", L"关闭计算机", L""}}, 120);
+  HWND main = Start();
+  HWND reminder = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (reminder = FindProcessWindow(program_->id(), nullptr, L"Zorvik2021 提示")); },
+                      std::chrono::seconds(15)));
+  PostMessageW(GetDlgItem(reminder, kReminderButton1), WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(reminder); })) << "Esc leaves the reminder open";
+
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }));
+  PostMessageW(GetDlgItem(main, kBitBtn2), WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(main); })) << "Enter does not cancel the countdown";
+  EXPECT_TRUE(WaitFor([&] { return HasTip(L"Zorvik2024-禁用"); }));
+
+  PostMessageW(main, WM_COMMAND, 115, 0);  // 关于(&A)
+  HWND about = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    about = FindProcessWindow(program_->id(), L"TForm2", L"关于...");
+    return about != nullptr && IsWindowVisible(about);
+  }));
+  PostMessageW(GetDlgItem(about, IDOK), WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(about); })) << "Esc leaves the about box open";
 }
 
 }  // namespace
