@@ -236,7 +236,7 @@ TEST_F(RunningTest, TheTrayMenuOpensAtTheIconAndTheAboutBoxFromIt) {
   HWND menu = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (menu = FindWindowW(L"#32768", nullptr)) != nullptr && IsWindowVisible(menu); }));
   Sleep(200);
-  testing::SaveScreenshot("tray-menu");
+  testing::SaveScreenshot("tray-menu", menu);
   PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
   ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(menu); }));
 
