@@ -2,6 +2,7 @@
 // message loop.
 #include <windows.h>
 
+#include "form.h"
 #include "handles.h"
 #include "main_window.h"
 
@@ -17,6 +18,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
 
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (zorvik::IsFormMessage(message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
