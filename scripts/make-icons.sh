@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Draws the three tray icons (clock face; green for monitoring on, grey with
-# a red bar for off) at every size Windows asks for. Run by hand when the
+# a red bar for off) at every size Windows asks for. A light rim around the
+# dark ring keeps the face apart from dark and light taskbars alike. Run by hand when the
 # design changes; the .ico files are committed.
 set -euo pipefail
 out=$(cd "$(dirname "$0")/../src/app/res" && pwd)
@@ -11,8 +12,10 @@ draw() {  # name face-colour ring-colour [bar]
   for s in 16 20 24 32 40 48 64 256; do
     local w=$(( s > 24 ? s / 16 : 1 ))
     local c=$(( s / 2 )) r=$(( s / 2 - w ))
-    local args=(-size "${s}x${s}" xc:none -stroke "$ring" -strokewidth "$w" -fill "$face"
-      -draw "circle $c,$c $c,$(( c - r + w / 2 ))"
+    local args=(-size "${s}x${s}" xc:none
+      -stroke none -fill '#f4f6f8' -draw "circle $c,$c $c,0"
+      -stroke "$ring" -strokewidth "$w" -fill "$face"
+      -draw "circle $c,$c $c,$(( c - r + w / 2 + w ))"
       -stroke white -strokewidth "$(( w + (s >= 32 ? 1 : 0) ))"
       -draw "line $c,$c $c,$(( c - r * 6 / 10 ))"
       -draw "line $c,$c $(( c + r * 45 / 100 )),$c")

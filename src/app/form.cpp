@@ -5,28 +5,13 @@
 #include <cstring>
 #include <vector>
 
+#include "layout.h"
 #include "resource.h"
 #include "text.h"
 
 namespace zorvik {
 
 namespace {
-
-constexpr wchar_t kFormProperty[] = L"ZorvikForm";
-
-int WindowDpi(HWND hwnd) {
-  // GetDpiForWindow exists from Windows 10 1607 on; before it the screen's DPI serves.
-  using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
-  static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFunction>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
-  if (getDpiForWindow) {
-    if (const UINT dpi = getDpiForWindow(hwnd)) return static_cast<int>(dpi);
-  }
-  HDC screen = GetDC(nullptr);
-  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
-  return dpi > 0 ? dpi : 96;
-}
 
 void RegisterFormClass(HINSTANCE instance, const wchar_t* className) {
   WNDCLASSEXW windowClass{};
@@ -75,26 +60,15 @@ void Form::CreateForm(const wchar_t* className, HWND owner, const wchar_t* capti
 
   CreateDialogIndirectParamW(instance_, reinterpret_cast<const DLGTEMPLATE*>(aligned.data()), owner,
                              DialogProcedure, reinterpret_cast<LPARAM>(this));
-
-  RECT frame{0, 0, Scale(clientWidth), Scale(clientHeight)};
-  AdjustWindowRectEx(&frame, style, FALSE, GetWindowLongW(hwnd_, GWL_EXSTYLE));
-  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
-  RECT work{};
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  SetWindowPos(hwnd_, nullptr, work.left + (work.right - work.left - width) / 2,
-               work.top + (work.bottom - work.top - height) / 2, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  SizeAndCentre(hwnd_, clientWidth, clientHeight);
 }
 
 INT_PTR CALLBACK Form::DialogProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     auto* self = reinterpret_cast<Form*>(lParam);
     SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
-    SetPropW(hwnd, kFormProperty, hwnd);
     self->hwnd_ = hwnd;
-    self->dpi_ = WindowDpi(hwnd);
-    self->font_.reset(CreateFontW(-self->Scale(13), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET,
-                                  OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
-                                  DEFAULT_PITCH | FF_DONTCARE, L"宋体"));
+    self->font_ = CreateSongtiFont(13);
     self->tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd, nullptr,
                                      self->instance_, nullptr);
@@ -104,7 +78,6 @@ INT_PTR CALLBACK Form::DialogProcedure(HWND hwnd, UINT message, WPARAM wParam, L
   auto* self = reinterpret_cast<Form*>(GetWindowLongPtrW(hwnd, DWLP_USER));
   if (!self) return FALSE;
   if (message == WM_NCDESTROY) {
-    RemovePropW(hwnd, kFormProperty);
     self->hwnd_ = nullptr;
     return FALSE;
   }
@@ -113,11 +86,7 @@ INT_PTR CALLBACK Form::DialogProcedure(HWND hwnd, UINT message, WPARAM wParam, L
 
 HWND Form::AddControl(const wchar_t* windowClass, const wchar_t* text, DWORD style, int id, int x, int y, int width,
                       int height) {
-  HWND control = CreateWindowExW(0, windowClass, text, WS_CHILD | WS_VISIBLE | style, Scale(x), Scale(y),
-                                 Scale(width), Scale(height), hwnd_,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
-  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-  return control;
+  return CreateControl(hwnd_, windowClass, text, style, id, {x, y, width, height}, font_.get());
 }
 
 void Form::SetHint(HWND control, std::string_view hint) {
@@ -143,11 +112,6 @@ void Form::SetHint(HWND control, std::string_view hint) {
 void Form::BringForward() const {
   ShowWindow(hwnd_, SW_SHOWNORMAL);
   SetForegroundWindow(hwnd_);
-}
-
-bool IsFormMessage(MSG& message) {
-  HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
-  return root && GetPropW(root, kFormProperty) && IsDialogMessageW(root, &message);
 }
 
 std::string ControlText(HWND control) {

@@ -1,7 +1,6 @@
 // What the settings dialog and the task editor have in common: a dialog of
 // its own window class built in code (so Tab, Enter and Esc behave as in any
-// dialog), laid out in 96-DPI pixels scaled to the window's DPI, one font,
-// and hover hints.
+// dialog), laid out in 96-DPI pixels (layout.h), one font, and hover hints.
 #pragma once
 
 #include <windows.h>
@@ -35,10 +34,9 @@ class Form {
   // Returns true when the message was handled (DWLP_MSGRESULT carries any result).
   virtual bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) = 0;
 
-  // A child control at 96-DPI coordinates.
+  // A child control at 96-DPI coordinates, in the form's font.
   HWND AddControl(const wchar_t* windowClass, const wchar_t* text, DWORD style, int id, int x, int y, int width,
                   int height);
-  int Scale(int pixels) const { return MulDiv(pixels, dpi_, 96); }
   // An empty hint removes the control's hint.
   void SetHint(HWND control, std::string_view hint);
 
@@ -48,13 +46,9 @@ class Form {
  private:
   static INT_PTR CALLBACK DialogProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-  int dpi_ = 96;
   UniqueGdi<HFONT> font_;
   HWND tooltip_ = nullptr;
 };
-
-// Gives the forms their keyboard handling; the message loop calls it first.
-bool IsFormMessage(MSG& message);
 
 // Text of a control, and setting it, in the program's UTF-8.
 std::string ControlText(HWND control);

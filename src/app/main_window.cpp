@@ -1,20 +1,52 @@
 #include "main_window.h"
 
-#include <cwchar>
+#include <commctrl.h>
 
+#include <cwchar>
+#include <utility>
+
+#include "about_box.h"
 #include "error_box.h"
+#include "layout.h"
+#include "module_path.h"
 #include "resource.h"
+#include "security.h"
+#include "start_up.h"
+#include "system_info.h"
 #include "text.h"
+#include "tray_menu.h"
 
 namespace zorvik {
 namespace {
 
 constexpr UINT kShowResetNotice = WM_APP + 1;
+constexpr UINT kShowErrors = WM_APP + 2;
 constexpr wchar_t kTipEnabled[] = L"Zorvik2024-启用";
+constexpr wchar_t kTipDisabled[] = L"Zorvik2024-禁用";
+constexpr wchar_t kUpdatePage[] = L"https://www.example.com/zorvik/update";
+constexpr wchar_t kHomePage[] = L"https://www.example.com/zorvik/";
+
+constexpr const wchar_t* kHotkeyAtomNames[] = {L"MyHotkeyF7", L"MyHotkeyF8", L"MyHotkeyF9", L"MyHotkeyF10",
+                                               L"MyHotkeyF11"};
+constexpr UINT kHotkeyKeys[] = {VK_F7, VK_F8, VK_F9, VK_F10, VK_F11};
+constexpr Hotkey kHotkeys[] = {Hotkey::F7, Hotkey::F8, Hotkey::F9, Hotkey::F10, Hotkey::F11};
+
+UINT_PTR TimerIdentifier(TimerId timer) { return static_cast<UINT_PTR>(timer) + 1; }
+
+HICON LoadTrayIcon(HINSTANCE instance, int id) {
+  return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(id), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                       GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+}
+
+std::string UserName() {
+  wchar_t name[256] = {};
+  DWORD size = static_cast<DWORD>(std::size(name));
+  return GetUserNameW(name, &size) ? Narrow(name) : std::string();
+}
 
 }  // namespace
 
-MainWindow::MainWindow(HINSTANCE instance) : instance_(instance) {}
+MainWindow::MainWindow(HINSTANCE instance, ProgramParts parts) : instance_(instance), parts_(std::move(parts)) {}
 
 void MainWindow::Create() {
   WNDCLASSEXW windowClass{};
@@ -27,12 +59,9 @@ void MainWindow::Create() {
   windowClass.lpszClassName = kClassName;
   RegisterClassExW(&windowClass);
 
-  // The countdown's frame: a fixed dialog-like window with a close box only.
-  const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-  RECT frame{0, 0, 401, 136};
-  AdjustWindowRectEx(&frame, style, FALSE, WS_EX_TOPMOST);
-  CreateWindowExW(WS_EX_TOPMOST, kClassName, L"正在关闭 Windows...", style, CW_USEDEFAULT, CW_USEDEFAULT,
-                  frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance_, this);
+  // The countdown's frame: fixed size, a close box only, above other windows.
+  CreateWindowExW(WS_EX_TOPMOST | WS_EX_CONTROLPARENT, kClassName, L"正在关闭 Windows...",
+                  WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 0, nullptr, nullptr, instance_, this);
 }
 
 LRESULT CALLBACK MainWindow::WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -50,20 +79,36 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE:
       FormCreate();
       return 0;
+    case WM_TIMER:
+      if (!scheduler_) return 0;
+      if (wParam == TimerIdentifier(TimerId::Timer1)) scheduler_->Timer1Timer();
+      if (wParam == TimerIdentifier(TimerId::Timer2)) scheduler_->Timer2Timer();
+      if (wParam == TimerIdentifier(TimerId::Timer3)) scheduler_->Timer3Timer();
+      return 0;
     case kTrayCallbackMessage:
       TrayCallback(lParam);
       return 0;
     case WM_COMMAND:
       OnCommand(LOWORD(wParam));
       return 0;
+    case WM_HOTKEY:
+      if (OnHotkey(wParam)) return 1;
+      break;
+    case DM_GETDEFID:
+      // Enter presses the cancel button, as Esc does.
+      return MAKELRESULT(IDC_BITBTN2, DC_HASDEFID);
     case kShowResetNotice:
       ShowResetSettingsNotice();
+      return 0;
+    case kShowErrors:
+      ShowQueuedErrors();
       return 0;
     case WM_CLOSE:
       FormClose();
       DestroyWindow(hwnd_);
       return 0;
     case WM_DESTROY:
+      FormDestroy();
       PostQuitMessage(0);
       return 0;
     default:
@@ -77,36 +122,94 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void MainWindow::FormCreate() {
+  // The actions come first: making them enables the shutdown privilege.
+  actions_ = parts_.makeActions(instance_, hwnd_);
+  if (!IsAdminGroupMember()) actions_->ShowReminder(kNotAdministratorNotice);
+  SetPriorityClass(GetCurrentProcess(), HIGH_PRIORITY_CLASS);
+  CreateCountdownControls();
+
   try {
     storeKey_ = OpenStore();
-    store_.emplace(*storeKey_, settings_);
-    resetSettings_ = store_->LoadSettings();
+    resetSettings_ = TaskStore(*storeKey_, settings_).LoadSettings();
   } catch (const std::exception& error) {
     // Start-up goes on without the store: the icon must still be there to
     // end the program with.
     ShowErrorBox(nullptr, error);
   }
   if (!resetSettings_.empty()) PostMessageW(hwnd_, kShowResetNotice, 0, 0);
+  KeyValueStore& storeKey = storeKey_ ? static_cast<KeyValueStore&>(*storeKey_) : unavailableStore_;
+  scheduler_.emplace(SchedulerPorts{storeKey, settings_, *actions_, *this, *parts_.clock, counters_, *this, sound_});
+  try {
+    runKey_ = OpenRunKey();
+  } catch (const std::exception& error) {
+    ShowErrorBox(nullptr, error);
+  }
+  KeyValueStore& runKey = runKey_ ? static_cast<KeyValueStore&>(*runKey_) : unavailableRunKey_;
+  settingsOpener_.emplace(instance_, SettingsContext{storeKey, settings_, runKey, Narrow(ExecutablePath()),
+                                                     OsMajorVersion(), *this});
+
+  try {
+    if (const auto notice = BootTimeNotice(GetTickCount(), TaskStore(storeKey, settings_).ReadKaiji()))
+      actions_->ShowReminder(*notice);
+  } catch (const std::exception& error) {
+    ShowErrorBox(nullptr, error);
+  }
 
   taskbarCreatedMessage_ = RegisterWindowMessageW(L"TaskbarCreated");
-
+  mainIcon_.reset(LoadTrayIcon(instance_, IDI_MAINICON));
+  enabledIcon_.reset(LoadTrayIcon(instance_, IDI_ENASHUT));
+  disabledIcon_.reset(LoadTrayIcon(instance_, IDI_DISSHUT));
   trayIconData_.cbSize = sizeof trayIconData_;
   trayIconData_.hWnd = hwnd_;
   trayIconData_.uID = kTrayIconId;
   trayIconData_.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
   trayIconData_.uCallbackMessage = kTrayCallbackMessage;
-  trayIconData_.hIcon = LoadIconW(instance_, MAKEINTRESOURCEW(IDI_MAINICON));
+  trayIconData_.hIcon = mainIcon_.get();
   wcsncpy(trayIconData_.szTip, kTipEnabled, std::size(trayIconData_.szTip) - 1);
   AddTrayIcon();
 
-  popupMenu_.reset(CreatePopupMenu());
-  AppendMenuW(popupMenu_.get(), MF_STRING, IDM_N17_EXIT, L"退出(&X)");
+  SetProgress(0, settings_.tishi);
+  SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  RegisterHotkeys();
+  scheduler_->Start();
+}
+
+void MainWindow::CreateCountdownControls() {
+  SizeAndCentre(hwnd_, 401, 136);
+  font_ = CreateSongtiFont(13);
+  // Creation order is tab order: the cancel button comes first.
+  bitBtn2_ = CreateControl(hwnd_, L"BUTTON", L"取消关机", WS_TABSTOP | BS_DEFPUSHBUTTON, IDC_BITBTN2,
+                           {232, 94, 105, 25}, font_.get());
+  bitBtn1_ = CreateControl(hwnd_, L"BUTTON", L"立即关机", WS_TABSTOP | BS_PUSHBUTTON, IDC_BITBTN1, {64, 94, 105, 25},
+                           font_.get());
+  label1_ = CreateControl(hwnd_, L"STATIC", L"要想取消关机,请按下<取消关机>按钮,剩余 :", SS_LEFT | SS_NOPREFIX, 0,
+                          {16, 16, 320, 13}, font_.get());
+  label2_ = CreateControl(hwnd_, L"STATIC", L"", SS_LEFT | SS_NOPREFIX, 0, {336, 16, 60, 13}, font_.get());
+  progressBar_ = CreateControl(hwnd_, PROGRESS_CLASSW, nullptr, 0, 0, {8, 56, 385, 17}, font_.get());
+}
+
+void MainWindow::RegisterHotkeys() {
+  const HotkeyCaptions captions = HotkeyCaptionsFor(settings_.rejian, UserName());
+  const UINT modifiers = settings_.rejian != 0 ? MOD_CONTROL : 0;
+  for (std::size_t i = 0; i < hotkeyAtoms_.size(); ++i) {
+    ATOM atom = GlobalFindAtomW(kHotkeyAtomNames[i]);
+    hotkeyAtoms_[i] = atom ? atom : GlobalAddAtomW(kHotkeyAtomNames[i]);
+  }
+  for (std::size_t i = 0; i < hotkeyAtoms_.size(); ++i)
+    RegisterHotKey(hwnd_, hotkeyAtoms_[i], modifiers, kHotkeyKeys[i]);
+  popupMenu_ = CreateTrayMenu(captions);
 }
 
 void MainWindow::FormClose() {
   Shell_NotifyIconW(NIM_DELETE, &trayIconData_);
-  store_.reset();
+  settingsOpener_.reset();
+  scheduler_.reset();
   storeKey_.reset();
+}
+
+void MainWindow::FormDestroy() {
+  for (ATOM atom : hotkeyAtoms_) UnregisterHotKey(hwnd_, atom);
+  for (ATOM atom : hotkeyAtoms_) GlobalDeleteAtom(atom);
 }
 
 void MainWindow::AddTrayIcon() {
@@ -116,6 +219,12 @@ void MainWindow::AddTrayIcon() {
     Shell_NotifyIconW(NIM_DELETE, &trayIconData_);
     Shell_NotifyIconW(NIM_ADD, &trayIconData_);
   }
+}
+
+void MainWindow::UpdateTrayIcon(HICON icon, const wchar_t* tip) {
+  trayIconData_.hIcon = icon;
+  wcsncpy(trayIconData_.szTip, tip, std::size(trayIconData_.szTip) - 1);
+  Shell_NotifyIconW(NIM_MODIFY, &trayIconData_);
 }
 
 void MainWindow::TrayCallback(LPARAM mouseMessage) {
@@ -130,12 +239,118 @@ void MainWindow::TrayCallback(LPARAM mouseMessage) {
 }
 
 void MainWindow::OnCommand(UINT id) {
+  if (!scheduler_) return;
+  if (const std::optional<TrayItem> item = TrayItemForCommand(id)) {
+    RunTrayItem(*item, settings_, *actions_);
+    return;
+  }
   switch (id) {
+    case IDC_BITBTN1:
+      scheduler_->BitBtn1Click();
+      break;
+    case IDC_BITBTN2:
+      scheduler_->BitBtn2Click();
+      break;
+    case IDM_N1_MONITORING:
+      scheduler_->N1Click();
+      break;
+    case IDM_N4_SETTINGS:
+      n4Click();
+      break;
+    case IDM_N20_UPDATE_PAGE:
+      OpenWebPage(kUpdatePage);
+      break;
+    case IDM_N21_HOME_PAGE:
+      OpenWebPage(kHomePage);
+      break;
+    case IDM_N15_ABOUT:
+      ShowAboutBox(instance_);
+      break;
+    case IDM_N16_HELP:
+      n16Click();
+      break;
     case IDM_N17_EXIT:
       PostMessageW(hwnd_, WM_CLOSE, 0, 0);
       break;
     default:
       break;
+  }
+}
+
+bool MainWindow::OnHotkey(WPARAM id) {
+  for (std::size_t i = 0; i < hotkeyAtoms_.size(); ++i) {
+    if (hotkeyAtoms_[i] != 0 && id == hotkeyAtoms_[i]) {
+      RunHotkey(kHotkeys[i], *actions_);
+      return true;
+    }
+  }
+  return false;
+}
+
+void MainWindow::n4Click() { settingsOpener_->Open(); }
+
+void MainWindow::PauseScan() { scheduler_->SettingsDialogOpened(); }
+
+void MainWindow::ResumeScan() { scheduler_->SettingsDialogClosed(); }
+
+void MainWindow::SetCountdownMaximum(int seconds) { SendMessageW(progressBar_, PBM_SETRANGE32, 0, seconds); }
+
+void MainWindow::n16Click() {
+  const std::wstring path = ExecutableFolder() + L"Zorvik.CHM";
+  ShellExecuteW(hwnd_, nullptr, path.c_str(), L"", L"", SW_SHOWNORMAL);
+}
+
+void MainWindow::OpenWebPage(const wchar_t* address) {
+  ShellExecuteW(nullptr, L"open", address, nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void MainWindow::Switch(TimerId timer, bool on) {
+  if (on)
+    SetTimer(hwnd_, TimerIdentifier(timer), kTimerIntervalMs[static_cast<int>(timer)], nullptr);
+  else
+    KillTimer(hwnd_, TimerIdentifier(timer));
+}
+
+void MainWindow::SetCountdownTexts(const CountdownTexts& texts) {
+  SetWindowTextW(hwnd_, Widen(texts.caption).c_str());
+  SetWindowTextW(label1_, Widen(texts.label1).c_str());
+  SetWindowTextW(bitBtn1_, Widen(texts.button1).c_str());
+  SetWindowTextW(bitBtn2_, Widen(texts.button2).c_str());
+}
+
+void MainWindow::SetRemaining(std::string_view label2) { SetWindowTextW(label2_, Widen(label2).c_str()); }
+
+void MainWindow::SetProgress(int position, int maximum) {
+  SendMessageW(progressBar_, PBM_SETRANGE32, 0, maximum);
+  SendMessageW(progressBar_, PBM_SETPOS, position, 0);
+}
+
+void MainWindow::ShowCountdown() {
+  SizeAndCentre(hwnd_, 401, 136);
+  ShowWindow(hwnd_, SW_SHOWNORMAL);
+  SetForegroundWindow(hwnd_);
+  SetFocus(bitBtn2_);
+}
+
+void MainWindow::HideCountdown() { ShowWindow(hwnd_, SW_HIDE); }
+
+void MainWindow::ShowMonitoring(bool on) {
+  CheckMenuItem(popupMenu_.get(), IDM_N1_MONITORING, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
+  UpdateTrayIcon(on ? enabledIcon_.get() : disabledIcon_.get(), on ? kTipEnabled : kTipDisabled);
+}
+
+void MainWindow::ReportError(std::string_view message) {
+  // The box is shown once the handler that found the error has returned:
+  // its modal loop must not run timer handlers from inside another one.
+  queuedErrors_.emplace_back(message);
+  PostMessageW(hwnd_, kShowErrors, 0, 0);
+}
+
+void MainWindow::ShowQueuedErrors() {
+  while (!queuedErrors_.empty()) {
+    const std::string message = std::move(queuedErrors_.front());
+    queuedErrors_.pop_front();
+    ShowErrorBox(nullptr, std::runtime_error(message));
   }
 }
 

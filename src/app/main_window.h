@@ -1,28 +1,44 @@
-// The hidden main window: it owns the tray icon, the store and the settings
-// copies for the whole run, and shows itself only as the countdown.
+// The hidden main window: it owns the tray icon, the hotkeys, the store, the
+// settings copies and the scheduler for the whole run, and shows itself only
+// as the countdown before a power task.
 #pragma once
 
 #include <windows.h>
 #include <shellapi.h>
 
+#include <array>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "actions.h"
 #include "handles.h"
 #include "registry_store.h"
+#include "scheduler.h"
+#include "settings_dialog.h"
+#include "sound.h"
+#include "system_clock.h"
 #include "task_store.h"
 
 namespace zorvik {
 
-class MainWindow {
+// What differs between the shipped program and its test build: where the
+// actions go and where the time comes from.
+struct ProgramParts {
+  std::function<std::unique_ptr<Actions>(HINSTANCE instance, HWND mainWindow)> makeActions;
+  std::unique_ptr<Clock> clock;
+};
+
+class MainWindow final : private Timers, private SchedulerView, private SettingsHost {
  public:
   static constexpr const wchar_t* kClassName = L"TForm1";
   static constexpr UINT kTrayCallbackMessage = WM_USER + 1;
   static constexpr UINT kTrayIconId = 100;
 
-  explicit MainWindow(HINSTANCE instance);
+  MainWindow(HINSTANCE instance, ProgramParts parts);
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
 
@@ -34,21 +50,62 @@ class MainWindow {
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
   void FormCreate();
+  void CreateCountdownControls();
+  void RegisterHotkeys();
   void FormClose();
-  void TrayCallback(LPARAM mouseMessage);
+  void FormDestroy();
   void AddTrayIcon();
+  void UpdateTrayIcon(HICON icon, const wchar_t* tip);
+  void TrayCallback(LPARAM mouseMessage);
   void OnCommand(UINT id);
+  bool OnHotkey(WPARAM id);
+  void n4Click();
+  void n16Click();
+  void OpenWebPage(const wchar_t* address);
+  void ShowQueuedErrors();
   void ShowResetSettingsNotice();
 
+  // Timers
+  void Switch(TimerId timer, bool on) override;
+  // SchedulerView
+  void SetCountdownTexts(const CountdownTexts& texts) override;
+  void SetRemaining(std::string_view label2) override;
+  void SetProgress(int position, int maximum) override;
+  void ShowCountdown() override;
+  void HideCountdown() override;
+  void ShowMonitoring(bool on) override;
+  void ReportError(std::string_view message) override;
+  // SettingsHost
+  void PauseScan() override;
+  void ResumeScan() override;
+  void SetCountdownMaximum(int seconds) override;
+
   HINSTANCE instance_;
+  ProgramParts parts_;
   HWND hwnd_ = nullptr;
   Settings settings_;
   std::unique_ptr<RegistryStore> storeKey_;
-  std::optional<TaskStore> store_;
+  // Stands in for the store when its key cannot be opened, so that the
+  // program still starts and can be ended from its tray icon.
+  MemoryStore unavailableStore_;
   std::vector<std::string> resetSettings_;
+  std::unique_ptr<Actions> actions_;
+  SystemCounters counters_;
+  SystemSound sound_;
+  std::optional<Scheduler> scheduler_;
+  std::unique_ptr<RegistryStore> runKey_;
+  MemoryStore unavailableRunKey_;  // as unavailableStore_, for the autostart value
+  std::optional<SettingsOpener> settingsOpener_;
+  std::deque<std::string> queuedErrors_;
+
   NOTIFYICONDATAW trayIconData_{};
   UINT taskbarCreatedMessage_ = 0;
+  UniqueHIcon mainIcon_, enabledIcon_, disabledIcon_;
   UniqueHMenu popupMenu_;
+  std::array<ATOM, 5> hotkeyAtoms_{};
+
+  UniqueGdi<HFONT> font_;
+  HWND label1_ = nullptr, label2_ = nullptr, progressBar_ = nullptr, bitBtn1_ = nullptr, bitBtn2_ = nullptr;
 };
 
 }  // namespace zorvik

@@ -8,6 +8,7 @@
 #include "error.h"
 #include "error_box.h"
 #include "file_dialogs.h"
+#include "layout.h"
 #include "files.h"
 #include "module_path.h"
 #include "settings_file.h"
@@ -68,7 +69,7 @@ void SettingsDialog::Build() {
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
     column.pszText = const_cast<wchar_t*>(kColumns[i].header);
-    column.cx = Scale(kColumns[i].width);
+    column.cx = Scaled(kColumns[i].width);
     column.iSubItem = static_cast<int>(i);
     SendMessageW(list, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
   }
@@ -294,7 +295,7 @@ void SettingsDialog::ListView1Click() {
   RECT cell{LVIR_BOUNDS, static_cast<int>(TaskColumn::Enabled), 0, 0};
   SendMessageW(list, LVM_GETSUBITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&cell));
   MapWindowPoints(list, hwnd_, reinterpret_cast<POINT*>(&cell), 2);
-  SetWindowPos(box, HWND_TOP, cell.left, cell.top, cell.right - cell.left, Scale(120), 0);
+  SetWindowPos(box, HWND_TOP, cell.left, cell.top, cell.right - cell.left, Scaled(120), 0);
   try {
     const std::string flag = TaskStore(context_.storeKey, context_.settings).ReadTaskValue('D', *slot);
     if (flag == kEnabledFlag) SendMessageW(box, CB_SETCURSEL, 0, 0);

@@ -7,6 +7,7 @@
 
 #include "error_box.h"
 #include "file_dialogs.h"
+#include "layout.h"
 #include "system_clock.h"
 #include "text.h"
 
@@ -105,7 +106,7 @@ void TaskEditor::Build() {
   label(L"分钟", 146, RowTop(0), 40);
 
   HWND date = picker(DateTimePicker1, 80, RowTop(1), WS_TABSTOP | DTS_SHORTDATEFORMAT);
-  SetWindowPos(date, nullptr, 0, 0, Scale(110), Scale(21), SWP_NOMOVE | SWP_NOZORDER);
+  SetWindowPos(date, nullptr, 0, 0, Scaled(110), Scaled(21), SWP_NOMOVE | SWP_NOZORDER);
   picker(DateTimePicker2, 196, RowTop(1), time);
   picker(DateTimePicker3, 80, RowTop(2), time);
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "grammar.h"
@@ -17,8 +18,9 @@ struct LocalDateTime {
   bool operator==(const LocalDateTime&) const = default;
 };
 
-// What a hang-up found, for the notice it shows.
-enum class HangUpOutcome { NoConnection, Failed, Done };
+// What a hang-up found, for the notice it shows. NotListed: the connections
+// could not be listed, which passes without a notice.
+enum class HangUpOutcome { NoConnection, Failed, Done, NotListed };
 
 class Actions {
  public:
@@ -69,5 +71,24 @@ std::optional<LocalDateTime> WakeDueTime(std::string_view wakeSetting, const Loc
 
 // The hang-up, with the notice of what it found.
 void HangUpWithNotice(Actions& actions);
+
+// "%d-%d-%d %d:%d", the time line of a reminder.
+std::string ReminderTimeText(const LocalDateTime& now);
+
+// The parts of a path around its last backslash or colon: "C:\a\b.exe"
+// gives "C:\a\" and "b.exe".
+std::string_view FolderPart(std::string_view path);
+std::string_view FileNamePart(std::string_view path);
+
+// Whether a process's executable name names the program `name`: its file-name
+// part, then the name as a whole, compared ignoring the case of a to z only.
+bool ExeNameMatches(std::string_view exeName, std::string_view name);
+
+// The network shell's arguments that switch a connection off or on, the name
+// passed as one quoted argument; none when the name cannot be passed so (a
+// quote, a backslash, a control character, or nothing at all).
+std::optional<std::string> AdapterSwitchArguments(std::string_view connectionName, bool enable);
+// What the user is told instead when the name is refused.
+std::string AdapterNameRefusedNotice(std::string_view connectionName);
 
 }  // namespace zorvik

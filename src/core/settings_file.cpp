@@ -20,12 +20,6 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr char kTaskLetters[] = {'A', 'B', 'C', 'D'};
 
-constexpr std::string_view kSoundpath = "soundpath";
-constexpr std::string_view kTishi = "tishi";
-constexpr std::string_view kShutapp = "shutapp";
-constexpr std::string_view kTaskNum = "TaskNum";
-constexpr std::string_view kKaiji = "kaiji";
-constexpr std::string_view kRejian = "rejian";
 
 bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }

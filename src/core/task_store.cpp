@@ -11,12 +11,6 @@ namespace zorvik {
 
 namespace {
 
-constexpr std::string_view kTaskNum = "TaskNum";
-constexpr std::string_view kShutapp = "shutapp";
-constexpr std::string_view kSoundpath = "soundpath";
-constexpr std::string_view kTishi = "tishi";
-constexpr std::string_view kKaiji = "kaiji";
-constexpr std::string_view kRejian = "rejian";
 
 bool IsInvalidDataType(const Error& error, std::string_view name) {
   return error.what() == InvalidDataTypeMessage(name);

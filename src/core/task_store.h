@@ -10,6 +10,14 @@
 
 namespace zorvik {
 
+// The names of the settings values in the store.
+inline constexpr std::string_view kTaskNum = "TaskNum";
+inline constexpr std::string_view kShutapp = "shutapp";
+inline constexpr std::string_view kSoundpath = "soundpath";
+inline constexpr std::string_view kTishi = "tishi";
+inline constexpr std::string_view kKaiji = "kaiji";
+inline constexpr std::string_view kRejian = "rejian";
+
 // The in-memory copies of the settings, owned by the main window and kept in
 // step by the store operations. `kaiji` has no copy: it is read when needed.
 struct Settings {

@@ -20,6 +20,13 @@ struct HandleCloser {
 };
 using UniqueHandle = std::unique_ptr<void, HandleCloser>;
 
+struct FindCloser {
+  void operator()(HANDLE search) const {
+    if (search != INVALID_HANDLE_VALUE) FindClose(search);
+  }
+};
+using UniqueFind = std::unique_ptr<void, FindCloser>;
+
 struct IconDestroyer {
   void operator()(HICON icon) const { DestroyIcon(icon); }
 };

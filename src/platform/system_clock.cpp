@@ -27,3 +27,9 @@ ShortDateFormat UserShortDateFormat() {
 }
 
 }  // namespace zorvik
+
+namespace zorvik {
+
+ShortDateFormat SystemClock::DateFormat() { return UserShortDateFormat(); }
+
+}  // namespace zorvik

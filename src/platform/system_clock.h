@@ -3,10 +3,17 @@
 
 #include "date_format.h"
 #include "schedule.h"
+#include "scheduler.h"
 
 namespace zorvik {
 
 ClockReading ReadClock();
+
+class SystemClock final : public Clock {
+ public:
+  ClockReading Now() override { return ReadClock(); }
+  ShortDateFormat DateFormat() override;
+};
 
 // Idle minutes from the last keyboard or mouse input of the session, uptime
 // minutes from the system tick count.

@@ -9,20 +9,12 @@
 #include <vector>
 
 #include "error.h"
+#include "error_text.h"
 
 namespace zorvik {
 namespace {
 
 using Values = decltype(MemoryStore::values);
-
-std::string ErrorText(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Error& error) {
-    return error.what();
-  }
-  return "no error";
-}
 
 // Lines joined with `end` after each, the last included.
 std::string Lines(std::initializer_list<std::string_view> lines, std::string_view end = "\r\n") {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "error.h"
+#include "error_text.h"
 
 namespace zorvik {
 namespace {
@@ -16,15 +17,6 @@ using Values = decltype(MemoryStore::values);
 constexpr ShortDateFormat kDates{};  // yyyy/M/d
 constexpr int kThisYear = 2024;
 constexpr int kHibernate = 8, kBackupFile = 16, kBackupFolder = 17;
-
-std::string ErrorText(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Error& error) {
-    return error.what();
-  }
-  return "no error";
-}
 
 // Every control filled with something, so that a compose that reads the
 // wrong control shows.

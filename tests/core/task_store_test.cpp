@@ -8,21 +8,12 @@
 #include <vector>
 
 #include "error.h"
+#include "error_text.h"
 
 namespace zorvik {
 namespace {
 
 using Values = decltype(MemoryStore::values);
-
-// The message of the Error that `action` throws, or "no error".
-std::string ErrorText(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Error& error) {
-    return error.what();
-  }
-  return "no error";
-}
 
 struct Slot {
   std::string a, b, c, d;

@@ -2,12 +2,10 @@
 // windows, its tray icon and the registry.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <shellapi.h>
 
 #include <string>
 
-#include "handles.h"
-#include "wine_support.h"
+#include "program.h"
 
 namespace zorvik {
 namespace {
@@ -16,55 +14,12 @@ using testing::FindProcessWindow;
 using testing::RunCommand;
 using testing::WaitFor;
 
-constexpr wchar_t kStoreKey[] = L"Software\\Dorvane\\Zorvik";
-constexpr wchar_t kStoreKeyOnDisk[] = L"HKLM\\Software\\Wow6432Node\\Dorvane\\Zorvik";
+using testing::Program;
+using testing::QueryStore;
+using testing::TrayIconShown;
+using testing::kStoreKey;
+using testing::kStoreKeyOnDisk;
 constexpr UINT kExitCommand = 117;
-
-// One started copy of the program; ended when the test is over.
-class Program {
- public:
-  Program() {
-    std::wstring commandLine = L"\"" + testing::WindowsPath(ZORVIK_EXE) + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info{};
-    if (CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                       &info)) {
-      process_.reset(info.hProcess);
-      CloseHandle(info.hThread);
-      id_ = info.dwProcessId;
-    }
-  }
-  ~Program() {
-    if (process_ && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT) {
-      TerminateProcess(process_.get(), 1);
-      WaitForSingleObject(process_.get(), 5000);
-    }
-  }
-  DWORD id() const { return id_; }
-  HWND MainWindow() const { return FindProcessWindow(id_, L"TForm1"); }
-  bool Ended(DWORD timeoutMs = 10000) const { return WaitForSingleObject(process_.get(), timeoutMs) == WAIT_OBJECT_0; }
-  DWORD ExitCode() const {
-    DWORD code = STILL_ACTIVE;
-    GetExitCodeProcess(process_.get(), &code);
-    return code;
-  }
-
- private:
-  UniqueHandle process_;
-  DWORD id_ = 0;
-};
-
-// The icon is there when the notification area accepts a change to it.
-bool TrayIconShown(HWND owner) {
-  NOTIFYICONDATAW probe{};
-  probe.cbSize = sizeof probe;
-  probe.hWnd = owner;
-  probe.uID = 100;
-  return Shell_NotifyIconW(NIM_MODIFY, &probe);
-}
-
-std::wstring QueryStore() { return RunCommand(L"reg query " + std::wstring(kStoreKeyOnDisk)).output; }
 
 class ProgramTest : public ::testing::Test {
  protected:
@@ -73,7 +28,7 @@ class ProgramTest : public ::testing::Test {
 };
 
 TEST_F(ProgramTest, FirstStartCreatesTheDefaultsShowsTheIconAndExitsFromTheMenu) {
-  Program program;
+  Program program(ZORVIK_EXE);
   HWND main = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (main = program.MainWindow()) != nullptr; }));
   ASSERT_TRUE(WaitFor([&] { return TrayIconShown(main); }));
@@ -94,13 +49,13 @@ TEST_F(ProgramTest, FirstStartCreatesTheDefaultsShowsTheIconAndExitsFromTheMenu)
 }
 
 TEST_F(ProgramTest, SecondStartIsRefusedAndCreatesNothing) {
-  Program first;
+  Program first(ZORVIK_EXE);
   HWND main = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (main = first.MainWindow()) != nullptr; }));
   ASSERT_TRUE(WaitFor([&] { return TrayIconShown(main); }));
   testing::DeleteKey32(HKEY_LOCAL_MACHINE, kStoreKey);
 
-  Program second;
+  Program second(ZORVIK_EXE);
   HWND box = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (box = FindProcessWindow(second.id(), L"#32770", L"提示")) != nullptr; }));
   EXPECT_EQ(testing::WindowText(GetDlgItem(box, 0xFFFF)), L"Zorvik2024，已经运行。");
@@ -118,7 +73,7 @@ TEST_F(ProgramTest, SecondStartIsRefusedAndCreatesNothing) {
 TEST_F(ProgramTest, AWrongTypedSettingIsResetAndStartUpCompletes) {
   ASSERT_EQ(RunCommand(L"reg add " + std::wstring(kStoreKeyOnDisk) + L" /v tishi /t REG_SZ /d abc /f").exitCode,
             0u);
-  Program program;
+  Program program(ZORVIK_EXE);
   HWND box = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (box = FindProcessWindow(program.id(), L"#32770", L"提示")) != nullptr; }));
   EXPECT_NE(testing::WindowText(GetDlgItem(box, 0xFFFF)).find(L"tishi"), std::wstring::npos);

@@ -1,5 +1,6 @@
 #include "wine_support.h"
 
+#include <commctrl.h>
 #include <wincodec.h>
 
 #include <initializer_list>
@@ -79,9 +80,15 @@ std::wstring WindowText(HWND window) {
   return text;
 }
 
-std::string SaveScreenshot(const std::string& name) {
+std::string SaveScreenshot(const std::string& name, HWND window) {
+  // Real pixels, not the scaled view Windows gives a program that knows nothing of DPI.
+  SetProcessDPIAware();
   const std::string path = std::string(ZORVIK_SCREENSHOT_DIR) + "/" + name + ".png";
-  const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN), height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  RECT area{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN), 0, 0};
+  area.right = area.left + GetSystemMetrics(SM_CXVIRTUALSCREEN);
+  area.bottom = area.top + GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  if (window) GetWindowRect(window, &area);
+  const int width = area.right - area.left, height = area.bottom - area.top;
   HDC screen = GetDC(nullptr);
   HDC memory = CreateCompatibleDC(screen);
   BITMAPINFO info{};
@@ -89,8 +96,7 @@ std::string SaveScreenshot(const std::string& name) {
   void* pixels = nullptr;
   HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
   HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, width, height, screen, GetSystemMetrics(SM_XVIRTUALSCREEN),
-         GetSystemMetrics(SM_YVIRTUALSCREEN), SRCCOPY);
+  BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
   SelectObject(memory, old);
 
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -120,6 +126,37 @@ std::string SaveScreenshot(const std::string& name) {
 }
 
 std::string Narrow(std::wstring_view text) { return zorvik::Narrow(text); }
+
+std::vector<std::wstring> TrayTips() {
+  std::vector<std::wstring> tips;
+  HWND tooltip = nullptr;
+  while ((tooltip = FindWindowExW(nullptr, tooltip, TOOLTIPS_CLASSW, nullptr)) != nullptr) {
+    DWORD processId = 0;
+    GetWindowThreadProcessId(tooltip, &processId);
+    UniqueHandle process(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId));
+    if (!process) continue;
+    // The tool's record and its text buffer have to live in the shell's memory.
+    constexpr SIZE_T kTextChars = 256;
+    const SIZE_T size = sizeof(TTTOOLINFOW) + kTextChars * sizeof(wchar_t);
+    auto* remote = static_cast<BYTE*>(VirtualAllocEx(process.get(), nullptr, size, MEM_COMMIT, PAGE_READWRITE));
+    if (!remote) continue;
+    const int count = static_cast<int>(SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      TTTOOLINFOW info{};
+      info.cbSize = sizeof info;
+      info.lpszText = reinterpret_cast<wchar_t*>(remote + sizeof info);
+      const wchar_t empty[1] = {};
+      WriteProcessMemory(process.get(), remote, &info, sizeof info, nullptr);
+      WriteProcessMemory(process.get(), remote + sizeof info, empty, sizeof empty, nullptr);
+      if (!SendMessageW(tooltip, TTM_ENUMTOOLSW, i, reinterpret_cast<LPARAM>(remote))) continue;
+      wchar_t text[kTextChars] = {};
+      ReadProcessMemory(process.get(), remote + sizeof info, text, sizeof text - sizeof(wchar_t), nullptr);
+      if (text[0]) tips.emplace_back(text);
+    }
+    VirtualFreeEx(process.get(), remote, 0, MEM_RELEASE);
+  }
+  return tips;
+}
 
 void DeleteKey32(HKEY root, const wchar_t* path) {
   HKEY key = nullptr;

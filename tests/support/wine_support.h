@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace zorvik::testing {
 
@@ -34,9 +35,14 @@ std::wstring WindowText(HWND window);
 // UTF-16 to UTF-8, for test messages.
 std::string Narrow(std::wstring_view text);
 
-// Saves the whole virtual desktop as a PNG file under the build tree's
-// screenshots folder; returns the Unix path written.
-std::string SaveScreenshot(const std::string& name);
+// Saves the whole virtual desktop, or only `window` where one is given, as
+// a PNG file under the build tree's screenshots folder; returns the Unix
+// path written, or "" if it could not be written.
+std::string SaveScreenshot(const std::string& name, HWND window = nullptr);
+
+// The tips of the notification area's icons, read from the shell's tooltip
+// windows (the shell offers no other way to ask).
+std::vector<std::wstring> TrayTips();
 
 // Deletes a key of the 32-bit registry view with everything under it.
 void DeleteKey32(HKEY root, const wchar_t* path);

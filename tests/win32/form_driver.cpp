@@ -4,7 +4,6 @@
 
 #include <thread>
 
-#include "form.h"
 #include "wine_support.h"
 
 namespace zorvik::testing {
@@ -12,7 +11,9 @@ namespace zorvik::testing {
 void Pump() {
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    if (IsFormMessage(message)) continue;
+    // As the program's message loop does: Tab, Enter and Esc for dialogs.
+    HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+    if (root && IsDialogMessageW(root, &message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }

@@ -11,6 +11,7 @@
 
 #include "form_driver.h"
 #include "handles.h"
+#include "layout_check.h"
 #include "text.h"
 #include "wine_support.h"
 
@@ -131,7 +132,8 @@ TEST_F(SettingsDialogTest, OpensWithTheListedTasksAndTheStoredOptions) {
   EXPECT_EQ(WindowText(Item(D::Edit8)), L"D:\\响铃.wav");
   for (int box : {D::CheckBox1, D::CheckBox2, D::CheckBox3, D::CheckBox5}) EXPECT_TRUE(IsChecked(Item(box))) << box;
 
-  SaveScreenshot("settings-dialog");
+  EXPECT_EQ(LayoutProblems(dialog->hwnd()), std::vector<std::string>{});
+  SaveScreenshot("settings-dialog", dialog->hwnd());
 }
 
 TEST_F(SettingsDialogTest, AutostartShowsOnlyForThisProgramsPath) {
@@ -188,7 +190,7 @@ TEST_F(SettingsDialogTest, EnterInAnOptionBoxCancels) {
   SetText(Item(D::Edit5), L"5");
   SetFocus(Item(D::Edit5));
   MSG enter{Item(D::Edit5), WM_KEYDOWN, VK_RETURN, 0, 0, {}};
-  EXPECT_TRUE(IsFormMessage(enter));
+  EXPECT_TRUE(IsDialogMessageW(dialog->hwnd(), &enter));
   Pump();
   EXPECT_FALSE(dialog->IsOpen());
   EXPECT_EQ(std::get<std::int32_t>(key.values["tishi"]), 60);

@@ -11,6 +11,7 @@
 #include <regex>
 
 #include "form_driver.h"
+#include "layout_check.h"
 #include "text.h"
 #include "wine_support.h"
 
@@ -136,7 +137,8 @@ TEST_F(TaskEditorTest, ATypeChangePresentsItsArgumentRow) {
     }
   }
   Pump();
-  SaveScreenshot("task-editor-backup-folder");
+  EXPECT_EQ(LayoutProblems(editor->hwnd()), std::vector<std::string>{});
+  SaveScreenshot("task-editor-backup-folder", editor->hwnd());
 }
 
 TEST_F(TaskEditorTest, TheAdapterOfferedFirstFollowsTheSystemVersion) {
@@ -219,7 +221,8 @@ TEST_F(TaskEditorTest, OkComposesTheTaskFromTheControls) {
     c.fill(*editor);
     if (std::string(c.name) == "hibernate with a wake-up") {
       Pump();
-      SaveScreenshot("task-editor-hibernate");
+      EXPECT_EQ(LayoutProblems(editor->hwnd()), std::vector<std::string>{});
+      SaveScreenshot("task-editor-hibernate", editor->hwnd());
     }
     Click(Item(E::Button2));
     EXPECT_FALSE(editor->IsOpen()) << c.name;

@@ -1,0 +1,81 @@
+; Zorvik installer. makensis -DBIN_DIR=<folder with the program files> -DVERSION=x.y.z -DOUT_FILE=<setup.exe>
+; The program is 64-bit, and so is the installer.
+Target amd64-unicode
+!include "MUI2.nsh"
+!include "x64.nsh"
+
+Name "Zorvik"
+OutFile "${OUT_FILE}"
+InstallDir "$PROGRAMFILES64\Zorvik"
+RequestExecutionLevel admin
+SetCompressor /SOLID lzma
+BrandingText "Zorvik ${VERSION}"
+
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Zorvik"
+
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "SimpChinese"
+
+VIProductVersion "${VERSION}.0"
+VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "ProductName" "Zorvik"
+VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "FileDescription" "Zorvik 安装程序"
+VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "CompanyName" "Dorvane"
+VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "LegalCopyright" "© Dorvane"
+
+; A running Zorvik holds its files open: ask it to close, as its own exit item does.
+!macro CloseRunningZorvik
+  FindWindow $0 "TForm1" ""
+  StrCmp $0 0 +3
+  SendMessage $0 ${WM_CLOSE} 0 0 /TIMEOUT=5000
+  Sleep 500
+!macroend
+
+Section "Zorvik"
+  SetShellVarContext all
+  SetRegView 64
+  !insertmacro CloseRunningZorvik
+  SetOutPath "$INSTDIR"
+  File "${BIN_DIR}\Zorvik.exe"
+  File "${BIN_DIR}\QLLJ.bat"
+  File "${BIN_DIR}\Zorvik.CHM"
+  WriteUninstaller "$INSTDIR\uninstall.exe"
+  CreateDirectory "$SMPROGRAMS\Zorvik"
+  CreateShortcut "$SMPROGRAMS\Zorvik\Zorvik.lnk" "$INSTDIR\Zorvik.exe"
+  CreateShortcut "$SMPROGRAMS\Zorvik\Zorvik 帮助.lnk" "$INSTDIR\Zorvik.CHM"
+  CreateShortcut "$SMPROGRAMS\Zorvik\卸载 Zorvik.lnk" "$INSTDIR\uninstall.exe"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Zorvik"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "Dorvane"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\Zorvik.exe"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+SectionEnd
+
+Section "Uninstall"
+  SetShellVarContext all
+  SetRegView 64
+  !insertmacro CloseRunningZorvik
+  Delete "$INSTDIR\Zorvik.exe"
+  Delete "$INSTDIR\QLLJ.bat"
+  Delete "$INSTDIR\Zorvik.CHM"
+  Delete "$INSTDIR\uninstall.exe"
+  RMDir "$INSTDIR"
+  Delete "$SMPROGRAMS\Zorvik\Zorvik.lnk"
+  Delete "$SMPROGRAMS\Zorvik\Zorvik 帮助.lnk"
+  Delete "$SMPROGRAMS\Zorvik\卸载 Zorvik.lnk"
+  RMDir "$SMPROGRAMS\Zorvik"
+  DeleteRegKey HKLM "${UNINSTALL_KEY}"
+  ; Zorvik keeps its data in the 32-bit view, where its earlier builds kept it.
+  SetRegView 32
+  DeleteRegValue HKLM "Software\Microsoft\Windows\CurrentVersion\Run" "Vevidi"
+  MessageBox MB_YESNO|MB_ICONQUESTION "是否保留 Zorvik 的任务和设置？$\r$\n选“否”将删除全部任务和设置。" /SD IDYES IDYES keep
+  DeleteRegKey HKLM "Software\Dorvane\Zorvik"
+  DeleteRegKey /ifempty HKLM "Software\Dorvane"
+keep:
+SectionEnd

@@ -1,0 +1,10 @@
+// The about box (TForm2): made anew at each use, modeless, gone when closed.
+#pragma once
+
+#include <windows.h>
+
+namespace zorvik {
+
+void ShowAboutBox(HINSTANCE instance);
+
+}  // namespace zorvik

@@ -1,0 +1,21 @@
+// The reminder window: one notice text and the time it was shown. A new one
+// opens for every notice; those already open stay until closed one by one.
+#pragma once
+
+#include <windows.h>
+
+#include <string_view>
+
+#include "actions.h"
+
+namespace zorvik {
+
+inline constexpr wchar_t kReminderClassName[] = L"TForm6";
+inline constexpr int kReminderLabel1Id = 101;   // the notice text
+inline constexpr int kReminderLabel2Id = 102;   // the time
+inline constexpr int kReminderButton1Id = 103;  // "确定", closes the window
+
+// Opens the window, topmost, centred on the screen. `owner` may be null.
+HWND ShowReminderWindow(HINSTANCE instance, HWND owner, std::string_view text, const LocalDateTime& now);
+
+}  // namespace zorvik

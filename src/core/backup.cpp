@@ -1,0 +1,157 @@
+#include "backup.h"
+
+#include <cstdio>
+
+#include "actions.h"
+#include "grammar.h"
+
+namespace zorvik {
+
+namespace {
+
+constexpr std::size_t kStampLength = 14;
+
+// "D:\work\" and "D:\work" name the same folder, and "D:\" the whole drive:
+// paths are joined without the trailing backslash, so "D:\" becomes "D:" and
+// its files "D:\a.txt".
+std::string WithoutTrailingBackslashes(std::string_view path) {
+  while (!path.empty() && path.back() == '\\') path.remove_suffix(1);
+  return std::string(path);
+}
+
+// A folder path as it must be handed to the system: a bare drive "D:" would
+// mean the current folder of that drive.
+std::string AsFolder(const std::string& root) { return !root.empty() && root.back() == ':' ? root + "\\" : root; }
+
+bool SamePathIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+struct NameParts {
+  std::string_view base, extension;  // the extension with its dot
+};
+
+NameParts SplitName(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return {name, {}};
+  return {name.substr(0, dot), name.substr(dot)};
+}
+
+// Copies made by every version of the program are named base_STAMP.ext, so
+// the stamp is read back as the last 14 characters of the base name, whatever
+// stands between. The stamp is ASCII, so comparing bytes compares characters.
+bool HasDatedCopy(BackupFileSystem& fs, const std::string& folder, std::string_view name, const std::string& stamp) {
+  const NameParts parts = SplitName(name);
+  const std::string pattern = folder + "\\" + std::string(parts.base) + "_*" + std::string(parts.extension);
+  for (const std::string& match : fs.FindNames(pattern)) {
+    const std::string_view base = SplitName(match).base;
+    if (base.size() >= kStampLength && base.substr(base.size() - kStampLength) == stamp) return true;
+  }
+  return false;
+}
+
+void DatedCopy(BackupFileSystem& fs, const std::string& source, const FolderEntry& entry, const std::string& folder,
+               std::string_view name) {
+  const std::string stamp = StampText(entry.stamp);
+  if (HasDatedCopy(fs, folder, name, stamp)) return;
+  const NameParts parts = SplitName(name);
+  fs.Copy(source, folder + "\\" + std::string(parts.base) + "_" + stamp + std::string(parts.extension), false);
+}
+
+void MirrorCopy(BackupFileSystem& fs, const std::string& source, const FolderEntry& entry, const std::string& folder,
+                std::string_view name) {
+  const std::string copy = folder + "\\" + std::string(name);
+  const std::optional<FolderEntry> existing = fs.FindFile(copy);
+  // Equal to the second counts as the same version, whatever the contents.
+  if (existing && StampText(existing->stamp) == StampText(entry.stamp)) return;
+  fs.Copy(source, copy, true);
+}
+
+struct FolderRun {
+  BackupFileSystem& fs;
+  std::string sourceRoot, targetRoot;
+  bool mirror;
+
+  // `relative` is "" for the source folder itself, else "\sub\folder".
+  void Copy(const std::string& relative) {
+    const std::string targetFolder = targetRoot + relative;
+    std::optional<bool> targetReady;  // created on the first file, so empty folders stay uncreated
+    for (const FolderEntry& entry : fs.ListFolder(AsFolder(sourceRoot + relative))) {
+      const std::string path = relative + "\\" + entry.name;
+      if (entry.isFolder) {
+        // A target inside the source would be copied into itself again and
+        // again: it is not part of what is backed up.
+        if (!SamePathIgnoringAsciiCase(sourceRoot + path, targetRoot)) Copy(path);
+        continue;
+      }
+      if (!targetReady) targetReady = fs.FolderExists(AsFolder(targetFolder)) || fs.CreateFolders(AsFolder(targetFolder));
+      if (!*targetReady) continue;
+      if (mirror) {
+        MirrorCopy(fs, sourceRoot + path, entry, targetFolder, entry.name);
+      } else {
+        DatedCopy(fs, sourceRoot + path, entry, targetFolder, entry.name);
+      }
+    }
+  }
+};
+
+}  // namespace
+
+std::string StampText(const FileStamp& s) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.4d%.2d%.2d%.2d%.2d%.2d", s.year, s.month, s.day, s.hour, s.minute, s.second);
+  return text;
+}
+
+void RunBackup(std::string_view taskTypeName, std::string_view backupArgument, BackupFileSystem& fs) {
+  const bool folderRun = taskTypeName == kBackupFolderType;
+  if (!folderRun && taskTypeName != kBackupFileType) return;
+  const BackupArgument argument = SplitBackupArgument(backupArgument);
+  const std::string target = WithoutTrailingBackslashes(argument.target);
+  // An empty target would land in the root of whatever drive is current.
+  if (target.empty()) return;
+  if (folderRun && !fs.FolderExists(AsFolder(target)) && !fs.CreateFolders(AsFolder(target))) return;
+
+  const std::string flag = argument.flag.empty() ? "0" : argument.flag;
+  if (flag != "0" && flag != "1") return;
+  const bool mirror = flag == "1";
+
+  if (folderRun) {
+    const std::string source = WithoutTrailingBackslashes(argument.source);
+    if (source.empty()) return;
+    FolderRun{fs, source, target, mirror}.Copy("");
+    return;
+  }
+  const std::optional<FolderEntry> entry = fs.FindFile(argument.source);
+  if (!entry) return;
+  const std::string_view name = FileNamePart(argument.source);
+  if (mirror) {
+    MirrorCopy(fs, argument.source, *entry, target, name);
+  } else {
+    DatedCopy(fs, argument.source, *entry, target, name);
+  }
+}
+
+BackupRuns::Claim::~Claim() {
+  if (!runs_) return;
+  const std::lock_guard lock(runs_->mutex_);
+  runs_->running_.erase(key_);
+}
+
+std::optional<BackupRuns::Claim> BackupRuns::Begin(const std::shared_ptr<BackupRuns>& runs,
+                                                   std::string_view taskTypeName, std::string_view backupArgument) {
+  // Type names hold no "*", so the key cannot be confused across types.
+  std::string key = std::string(taskTypeName) + "*" + std::string(backupArgument);
+  const std::lock_guard lock(runs->mutex_);
+  if (!runs->running_.insert(key).second) return std::nullopt;
+  return Claim(runs, std::move(key));
+}
+
+}  // namespace zorvik

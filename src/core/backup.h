@@ -1,0 +1,84 @@
+// Backing up a file or a folder: which copies a run makes, over a small file
+// system interface so that every rule runs against a fake as well.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zorvik {
+
+// A file's last-write time in local time, to the second.
+struct FileStamp {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+
+// "%.4d%.2d%.2d%.2d%.2d%.2d": the 14 digits that name a dated copy and that
+// decide whether two files are the same version.
+std::string StampText(const FileStamp& stamp);
+
+struct FolderEntry {
+  std::string name;
+  bool isFolder = false;
+  FileStamp stamp{};
+};
+
+class BackupFileSystem {
+ public:
+  virtual ~BackupFileSystem() = default;
+  // The entries of a folder, hidden and system ones included, without "."
+  // and ".."; empty when the folder cannot be read.
+  virtual std::vector<FolderEntry> ListFolder(const std::string& folder) = 0;
+  // The entry of a file; none for a folder or for nothing at all.
+  virtual std::optional<FolderEntry> FindFile(const std::string& path) = 0;
+  // The names matching a pattern with one "*", as the system matches them.
+  virtual std::vector<std::string> FindNames(const std::string& pattern) = 0;
+  virtual bool FolderExists(const std::string& path) = 0;
+  // Creates the folder with its missing parents.
+  virtual bool CreateFolders(const std::string& path) = 0;
+  // The copy appears under `target` only complete: a failed copy leaves
+  // what was there before and nothing else. Without `replace` an existing
+  // target is kept and the copy fails.
+  virtual bool Copy(const std::string& source, const std::string& target, bool replace) = 0;
+};
+
+inline constexpr std::string_view kBackupFileType = "备份文件";
+inline constexpr std::string_view kBackupFolderType = "备份文件夹";
+
+// One run of a backup task of type "备份文件" or "备份文件夹" with its
+// BackupArgument. Failures leave the file concerned uncopied and the run
+// goes on; nothing is reported.
+void RunBackup(std::string_view taskTypeName, std::string_view backupArgument, BackupFileSystem& fs);
+
+// The backup tasks whose run is still going, so that a task due again while
+// its previous run copies is skipped rather than copying the same files twice.
+// Shared between the thread that starts runs and the runs themselves.
+class BackupRuns {
+ public:
+  // Held by a run; ends the run when it goes.
+  class Claim {
+   public:
+    Claim(std::shared_ptr<BackupRuns> runs, std::string key) : runs_(std::move(runs)), key_(std::move(key)) {}
+    Claim(Claim&&) = default;
+    Claim& operator=(Claim&&) = delete;
+    ~Claim();
+
+   private:
+    std::shared_ptr<BackupRuns> runs_;
+    std::string key_;
+  };
+
+  // A claim for the task, or none while a run of the same task is going.
+  static std::optional<Claim> Begin(const std::shared_ptr<BackupRuns>& runs, std::string_view taskTypeName,
+                                    std::string_view backupArgument);
+
+ private:
+  std::mutex mutex_;
+  std::set<std::string> running_;
+};
+
+}  // namespace zorvik

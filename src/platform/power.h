@@ -1,0 +1,37 @@
+// Power, session and hardware operations: one Windows call each, run as
+// they are asked for. Which ones run, and in which order, is core's business.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+
+#include "actions.h"
+#include "handles.h"
+
+namespace zorvik::platform {
+
+void LogOff();
+void Standby();
+void Hibernate();
+// Suspends the machine, first arming a timer that wakes it at `wakeAt`
+// (local time) when one is given. The timer is returned because it has to
+// stay open while the machine sleeps: the caller keeps it.
+UniqueHandle HibernateWithWake(const std::optional<LocalDateTime>& wakeAt);
+void Restart();
+void ShutDown();
+// The kernel restarts or powers off at once: no log-off, nobody is told.
+void FastRestart();
+void FastShutdown();
+void LockWorkstation();
+// Both return once the door has moved; `callbackWindow` is the main window.
+void OpenCdDoor(HWND callbackWindow);
+void CloseCdDoor(HWND callbackWindow);
+void MonitorOff();
+// Posts WM_CLOSE to every visible or minimized, unowned, titled top-level
+// window of other processes that is not a tool window; waits for none.
+void CloseOtherWindows();
+// The forced log-off, restart and power calls need it; once per process.
+void EnableShutdownPrivilege();
+
+}  // namespace zorvik::platform

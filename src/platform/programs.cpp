@@ -1,0 +1,74 @@
+#include "programs.h"
+
+#include <ras.h>
+#include <shellapi.h>
+#include <tlhelp32.h>
+#include <wininet.h>
+
+#include "handles.h"
+#include "module_path.h"
+#include "text.h"
+
+namespace zorvik::platform {
+
+void OpenPath(std::string_view path) {
+  const std::wstring folder = Widen(FolderPart(path));
+  ShellExecuteW(nullptr, L"open", Widen(path).c_str(), nullptr, folder.empty() ? nullptr : folder.c_str(),
+                SW_SHOWNORMAL);
+}
+
+std::vector<ProcessEntry> ListProcesses() {
+  std::vector<ProcessEntry> processes;
+  const UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (snapshot.get() == INVALID_HANDLE_VALUE) return processes;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry)) {
+    processes.push_back({entry.th32ProcessID, Narrow(entry.szExeFile)});
+  }
+  return processes;
+}
+
+void TerminateProcessById(DWORD id) {
+  const UniqueHandle process(OpenProcess(PROCESS_TERMINATE, FALSE, id));
+  if (process) TerminateProcess(process.get(), 0);
+}
+
+std::wstring SystemProgramPath(std::wstring_view fileName) {
+  wchar_t folder[MAX_PATH] = {};
+  const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+  return std::wstring(folder, length < MAX_PATH ? length : 0) + L"\\" + std::wstring(fileName);
+}
+
+bool StartProgram(const std::wstring& program, std::string_view arguments) {
+  std::wstring commandLine = L"\"" + program + L"\" " + Widen(arguments);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = SW_HIDE;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                      nullptr, &startup, &process))
+    return false;
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return true;
+}
+
+void RunCleanupBatch() {
+  const std::wstring batch = ExecutableFolder() + L"QLLJ.bat";
+  ShellExecuteW(nullptr, L"open", batch.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void DialUp(HWND parent) { InternetAutodial(INTERNET_AUTODIAL_FORCE_UNATTENDED, parent); }
+
+HangUpOutcome HangUpDialup() {
+  RASCONNW connections[10] = {};
+  connections[0].dwSize = sizeof connections[0];
+  DWORD bytes = sizeof connections, count = 0;
+  if (RasEnumConnectionsW(connections, &bytes, &count) != 0) return HangUpOutcome::NotListed;
+  if (count == 0) return HangUpOutcome::NoConnection;
+  return RasHangUpW(connections[0].hrasconn) == 0 ? HangUpOutcome::Done : HangUpOutcome::Failed;
+}
+
+}  // namespace zorvik::platform

@@ -1,0 +1,20 @@
+#include "sound.h"
+
+#include <windows.h>
+#include <mmsystem.h>
+
+#include "text.h"
+
+namespace zorvik {
+
+// SND_NODEFAULT: a missing file stays silent instead of playing the
+// system's default sound.
+void SystemSound::PlayLooping(std::string_view path) {
+  PlaySoundW(Widen(path).c_str(), nullptr, SND_FILENAME | SND_LOOP | SND_ASYNC | SND_NODEFAULT);
+}
+
+void SystemSound::PlayOnce(std::string_view path) {
+  PlaySoundW(Widen(path).c_str(), nullptr, SND_FILENAME | SND_SYNC | SND_NODEFAULT);
+}
+
+}  // namespace zorvik

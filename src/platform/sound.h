@@ -1,0 +1,14 @@
+// The countdown's warning sound.
+#pragma once
+
+#include "scheduler.h"
+
+namespace zorvik {
+
+class SystemSound final : public WarningSound {
+ public:
+  void PlayLooping(std::string_view path) override;
+  void PlayOnce(std::string_view path) override;
+};
+
+}  // namespace zorvik

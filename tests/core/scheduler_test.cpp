@@ -1,0 +1,430 @@
+#include "scheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "recorded_actions.h"
+#include "grammar.h"
+
+namespace zorvik {
+namespace {
+
+class FakeCounters : public MinuteCounters {
+ public:
+  std::uint32_t ReadIdleMinutes() override { return 0; }
+  std::uint32_t ReadUptimeMinutes() override { return 0; }
+};
+
+class FakeView : public SchedulerView {
+ public:
+  void SetCountdownTexts(const CountdownTexts& t) override { texts = t; }
+  void SetRemaining(std::string_view text) override { label2 = text; }
+  void SetProgress(int p, int m) override { position = p, maximum = m; }
+  void ShowCountdown() override { shown = true; }
+  void HideCountdown() override { shown = false; }
+  void ShowMonitoring(bool on) override { monitoringShown = on; }
+  void ReportError(std::string_view message) override { errors.emplace_back(message); }
+
+  CountdownTexts texts;
+  std::string label2;
+  int position = 0, maximum = 0;
+  bool shown = false;
+  std::optional<bool> monitoringShown;
+  Lines errors;
+};
+
+class FakeSound : public WarningSound {
+ public:
+  void PlayLooping(std::string_view path) override { played.push_back("loop " + std::string(path)); }
+  void PlayOnce(std::string_view path) override { played.push_back("once " + std::string(path)); }
+  Lines played;
+};
+
+// Simulated time: one clock for the program's reading and its timers, so a
+// test can let minutes pass and see which timer fired when.
+class SimulatedTime : public Clock, public Timers {
+ public:
+  // Wednesday 2024-05-15, seconds counted from 14:00:00.
+  ClockReading Now() override {
+    return {2024, 5, 3, 15, 14 + static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60)};
+  }
+  ShortDateFormat DateFormat() override { return kFallbackDateFormat; }
+  void Switch(TimerId timer, bool on) override {
+    const int i = static_cast<int>(timer);
+    dueAt[i] = on ? std::optional<long>(seconds + kTimerIntervalMs[i] / 1000) : std::nullopt;
+  }
+  bool IsOn(TimerId timer) const { return dueAt[static_cast<int>(timer)].has_value(); }
+
+  long seconds = 0;
+  std::optional<long> dueAt[3];
+};
+
+// Everything a scheduler needs, faked; one per test or per case of a table.
+struct Rig {
+  void AddTask(const std::string& schedule, const std::string& type, const std::string& argument = "",
+               const std::string& flag = "启用") {
+    const int slot = ++settings.TaskNum;
+    key.values[TaskValueName('A', slot)] = schedule;
+    key.values[TaskValueName('B', slot)] = type;
+    key.values[TaskValueName('C', slot)] = argument;
+    key.values[TaskValueName('D', slot)] = flag;
+  }
+
+  // Lets `duration` seconds pass,
+  // firing each timer that is on when its interval is up.
+  void Run(long duration) {
+    for (long end = time.seconds + duration; time.seconds < end;) {
+      ++time.seconds;
+      for (int i = 0; i < 3; ++i) {
+        if (!time.dueAt[i] || *time.dueAt[i] > time.seconds) continue;
+        time.dueAt[i] = time.seconds + kTimerIntervalMs[i] / 1000;
+        if (i == 0) scheduler.Timer1Timer();
+        if (i == 1) scheduler.Timer2Timer();
+        if (i == 2) scheduler.Timer3Timer();
+      }
+    }
+  }
+
+  int Count(const std::string& line) const {
+    return static_cast<int>(std::count(actions.lines.begin(), actions.lines.end(), line));
+  }
+
+  MemoryStore key;
+  Settings settings;
+  RecordedActions actions;
+  SimulatedTime time;
+  FakeCounters counters;
+  FakeView view;
+  FakeSound sound;
+  Scheduler scheduler{{key, settings, actions, time, time, counters, view, sound}};
+
+  // The task due in the scan at 14:01:06, found by hand.
+  void ScanAt1401() {
+    scheduler.Start();
+    time.seconds = 61;
+    scheduler.Timer1Timer();
+  }
+};
+
+// 14:01, the minute most tests make their tasks due in.
+constexpr char kAt1401[] = "每天14时1分";
+
+TEST(CountdownTextsTest, EveryActionNameComposesTheWindowTexts) {
+  for (std::string_view action : {"注销", "待机", "休眠", "重启", "关机", "断开拨号", "快速重启", "快速关机"}) {
+    const std::string a(action);
+    EXPECT_EQ(MyChangeCaption(action), (CountdownTexts{"Windows 正在准备" + a + "...",
+                                                       "要想取消" + a + "，请按下<取消" + a + ">按钮:剩余",
+                                                       "立即" + a, "取消" + a}))
+        << a;
+  }
+  EXPECT_EQ(MyChangeCaption("关机").label1, "要想取消关机，请按下<取消关机>按钮:剩余");
+  EXPECT_EQ(MyChangeCaption("断开拨号").button2, "取消断开拨号");
+}
+
+TEST(SchedulerTest, EachTaskTypeRunsItsActionOrItsCountdown) {
+  struct Case {
+    std::string type, argument;
+    std::string countdownAction;  // empty for an immediate type
+    Lines lines;                  // everything recorded by the time the countdown ran out
+  };
+  const std::vector<Case> cases = {
+      {"提醒", "该休息了", "", {"ShowReminder 该休息了"}},
+      {"打开文件", "C:\\文档\\a.txt", "", {"OpenPath C:\\文档\\a.txt"}},
+      {"打开文件夹", "C:\\文档", "", {"OpenPath C:\\文档"}},
+      {"关闭程序", "C:\\tools\\App.exe", "", {"CloseProgramByName App.exe"}},
+      {"关闭程序", "D:game.exe", "", {"CloseProgramByName game.exe"}},
+      {"拨号连接", "ignored", "", {"DialUp"}},
+      {"禁用网卡", "本地连接", "", {"DisableAdapter 本地连接"}},
+      {"启用网卡", "本地连接", "", {"EnableAdapter 本地连接"}},
+      {"备份文件", "C:\\a.txt*D:\\b*1", "", {"StartBackup 备份文件 C:\\a.txt*D:\\b*1"}},
+      {"备份文件夹", "C:\\a*D:\\b*0", "", {"StartBackup 备份文件夹 C:\\a*D:\\b*0"}},
+      {"清理系统垃圾", "", "", {"CleanJunk"}},
+      {"注销计算机", "", "注销", {"CloseOtherWindows", "LogOff"}},
+      {"待机计算机", "", "待机", {"Standby"}},
+      {"休眠计算机", "不唤醒", "休眠", {"HibernateWithWake none"}},
+      {"重启计算机", "", "重启", {"CloseOtherWindows", "Restart"}},
+      {"关闭计算机", "", "关机", {"CloseOtherWindows", "ShutDown"}},
+      {"快速重启", "", "快速重启", {"CloseOtherWindows", "FastRestart"}},
+      {"快速关机", "", "快速关机", {"CloseOtherWindows", "FastShutdown"}},
+      {"断开拨号", "", "断开拨号", {"HangUpDialup", "ShowReminder 没有可用的拨号连接"}},
+      {"关机", "", "", {}},  // the short name is not a task type
+      {"", "", "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    Rig r;
+    r.settings.tishi = 3;
+    r.AddTask(kAt1401, c.type, c.argument);
+    r.ScanAt1401();
+
+    EXPECT_EQ(r.view.shown, !c.countdownAction.empty());
+    EXPECT_EQ(r.time.IsOn(TimerId::Timer3), !c.lines.empty() && c.countdownAction.empty())
+        << "an immediate task starts the pause";
+    if (!c.countdownAction.empty()) {
+      EXPECT_EQ(r.view.texts, MyChangeCaption(c.countdownAction));
+      for (int tick = 0; tick < 3; ++tick) r.scheduler.Timer2Timer();
+      EXPECT_FALSE(r.view.shown);
+    }
+    EXPECT_EQ(r.actions.lines, c.lines);
+  }
+}
+
+TEST(SchedulerTest, OnlyAnEnabledTaskWithAKnownPrefixIsMatched) {
+  Rig r;
+  r.AddTask(kAt1401, "提醒", "enabled");
+  r.AddTask(kAt1401, "提醒", "disabled", "禁用");
+  r.AddTask(kAt1401, "提醒", "spaced flag", "启用 ");
+  r.AddTask(kAt1401, "提醒", "no flag", "");
+  r.AddTask("每日14时1分", "提醒", "unknown prefix");
+  r.AddTask("", "提醒", "no schedule");
+  r.ScanAt1401();
+  EXPECT_EQ(r.actions.lines, Lines{"ShowReminder enabled"});
+}
+
+TEST(SchedulerTest, StandbyAndHibernateCloseWindowsAtTheStartOnlyWithShutapp) {
+  for (int shutapp : {0, 1}) {
+    for (const char* type : {"待机计算机", "休眠计算机"}) {
+      Rig r;
+      r.settings.shutapp = shutapp;
+      r.AddTask(kAt1401, type, "不唤醒");
+      r.ScanAt1401();
+      EXPECT_EQ(r.actions.lines, shutapp ? Lines{"CloseOtherWindows"} : Lines{}) << type << shutapp;
+    }
+  }
+}
+
+TEST(SchedulerTest, AnImmediateTaskRunsOnceInItsMinuteAndTheScanResumesAfterThePause) {
+  Rig r;
+  r.AddTask(kAt1401, "提醒", "once");
+  r.scheduler.Start();
+  r.Run(66);
+  EXPECT_EQ(r.actions.lines, Lines{"ShowReminder once"});
+  EXPECT_FALSE(r.time.IsOn(TimerId::Timer1));
+  r.Run(60);
+  EXPECT_TRUE(r.time.IsOn(TimerId::Timer1)) << "the pause ends 60 s after the dispatch";
+  r.Run(60 * 3);
+  EXPECT_EQ(r.actions.lines, Lines{"ShowReminder once"});
+}
+
+TEST(SchedulerTest, APowerTaskWithAShortCountdownIsNotDispatchedAgainInItsMinute) {
+  for (const char* type : {"待机计算机", "休眠计算机", "断开拨号"}) {
+    Rig r;
+    r.settings.tishi = 5;
+    r.AddTask(kAt1401, type, "不唤醒");
+    r.scheduler.Start();
+    r.Run(60 * 3);
+    EXPECT_EQ(r.actions.lines.size(), std::string(type) == "断开拨号" ? 2u : 1u) << type;
+  }
+}
+
+TEST(SchedulerTest, AnIntervalTaskRunsAtMostOnceInEachMinute) {
+  Rig r;
+  r.AddTask("每隔1分开始14时0分", "提醒", "tick");
+  r.scheduler.Start();
+  r.Run(60 * 10);
+  // Each run holds the scan for 66 s, so some minutes are missed, none run twice.
+  EXPECT_GE(r.Count("ShowReminder tick"), 8);
+  EXPECT_LE(r.Count("ShowReminder tick"), 10);
+}
+
+TEST(SchedulerTest, TwoImmediateTasksInOneScanBothRunUnderOnePause) {
+  Rig r;
+  r.AddTask(kAt1401, "提醒", "first");
+  r.AddTask(kAt1401, "清理系统垃圾");
+  r.ScanAt1401();
+  EXPECT_EQ(r.actions.lines, (Lines{"ShowReminder first", "CleanJunk"}));
+  EXPECT_FALSE(r.time.IsOn(TimerId::Timer1));
+  EXPECT_EQ(r.time.dueAt[2], 61 + 60) << "the second task must not restart the pause";
+}
+
+TEST(SchedulerTest, ACountdownCarriesOutItsActionWhenAnImmediateTaskFollowsInTheSameScan) {
+  Rig r;
+  r.settings.tishi = 90;
+  r.AddTask(kAt1401, "关闭计算机");
+  r.AddTask(kAt1401, "提醒", "later slot");
+  r.scheduler.Start();
+  r.Run(66);
+  ASSERT_TRUE(r.view.shown);
+  EXPECT_EQ(r.actions.lines, (Lines{"CloseOtherWindows", "ShowReminder later slot"}));
+
+  // The pause ends at 14:02:06 while the countdown still runs: the scan stays held.
+  r.Run(70);
+  EXPECT_TRUE(r.view.shown);
+  EXPECT_FALSE(r.time.IsOn(TimerId::Timer1));
+  r.Run(30);
+  EXPECT_FALSE(r.view.shown);
+  EXPECT_EQ(r.actions.lines.back(), "ShutDown");
+  EXPECT_TRUE(r.time.IsOn(TimerId::Timer1));
+}
+
+TEST(SchedulerTest, ATaskOfUnknownTypeDoesNotRepeatAnEarlierCountdown) {
+  Rig r;
+  r.settings.tishi = 2;
+  r.AddTask(kAt1401, "关闭计算机");
+  r.AddTask("每天14时3分", "关闭计算机 ");  // a broken record, off by a trailing space
+  r.scheduler.Start();
+  r.Run(60 * 5);
+  EXPECT_EQ(r.actions.lines, (Lines{"CloseOtherWindows", "ShutDown"}));
+}
+
+TEST(SchedulerTest, ABrokenRecordIsReportedOnceUntilItsTextChanges) {
+  Rig r;
+  r.AddTask("每天14时x分", "提醒", "broken");
+  r.AddTask("每隔0分开始14时0分", "提醒", "division");
+  r.AddTask(kAt1401, "提醒", "healthy");
+  r.scheduler.Start();
+  r.Run(60 * 3);
+  EXPECT_EQ(r.view.errors,
+            (Lines{"第1个任务“每天14时x分”有误，在改正之前不会执行：'x' is not a valid integer value",
+                   "第2个任务“每隔0分开始14时0分”有误，在改正之前不会执行：Division by zero"}));
+  EXPECT_EQ(r.actions.lines, Lines{"ShowReminder healthy"});
+
+  r.key.values["A1"] = std::string("每天14时y分");
+  r.Run(12);
+  ASSERT_EQ(r.view.errors.size(), 3u);
+  EXPECT_NE(r.view.errors[2].find("'y' is not a valid integer value"), std::string::npos);
+}
+
+TEST(SchedulerTest, ResumesRespectMonitoringSwitchedOff) {
+  struct Case {
+    const char* name;
+    std::function<void(Rig&)> holdThenSwitchOffThenRelease;
+  };
+  const std::vector<Case> cases = {
+      {"end of the pause",
+       [](Rig& r) {
+         r.AddTask(kAt1401, "提醒");
+         r.Run(70);
+         r.scheduler.N1Click();
+         r.Run(120);
+       }},
+      {"end of a countdown",
+       [](Rig& r) {
+         r.AddTask(kAt1401, "待机计算机");
+         r.Run(67);
+         r.scheduler.N1Click();
+         r.Run(10);
+       }},
+      {"run-now button",
+       [](Rig& r) {
+         r.AddTask(kAt1401, "待机计算机");
+         r.Run(67);
+         r.scheduler.N1Click();
+         r.scheduler.BitBtn1Click();
+       }},
+      {"settings dialog closed",
+       [](Rig& r) {
+         r.scheduler.SettingsDialogOpened();
+         r.scheduler.N1Click();
+         r.scheduler.SettingsDialogClosed();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig r;
+    r.settings.tishi = 5;
+    r.scheduler.Start();
+    c.holdThenSwitchOffThenRelease(r);
+    EXPECT_FALSE(r.time.IsOn(TimerId::Timer1));
+    EXPECT_EQ(r.view.monitoringShown, false);
+    r.scheduler.N1Click();
+    EXPECT_TRUE(r.time.IsOn(TimerId::Timer1));
+    EXPECT_EQ(r.view.monitoringShown, true);
+  }
+}
+
+TEST(SchedulerTest, CountdownOfSixtySecondsCountsDownOnTheLabelAndRunsAtTheLastTick) {
+  Rig r;
+  r.AddTask(kAt1401, "关闭计算机");
+  r.ScanAt1401();
+  EXPECT_EQ(r.view.label2, "60 秒");
+  EXPECT_EQ(r.view.maximum, 60);
+  EXPECT_FALSE(r.time.IsOn(TimerId::Timer1));
+  EXPECT_TRUE(r.time.IsOn(TimerId::Timer2));
+
+  r.scheduler.Timer2Timer();
+  EXPECT_EQ(r.view.label2, "59 秒");
+  EXPECT_EQ(r.view.position, 1);
+  for (int tick = 2; tick < 60; ++tick) r.scheduler.Timer2Timer();
+  EXPECT_EQ(r.actions.lines, Lines{"CloseOtherWindows"});
+  r.scheduler.Timer2Timer();
+  EXPECT_EQ(r.view.label2, "0 秒");
+  EXPECT_EQ(r.actions.lines, (Lines{"CloseOtherWindows", "ShutDown"}));
+  EXPECT_FALSE(r.view.shown);
+  EXPECT_EQ(r.view.position, 0);
+  EXPECT_TRUE(r.time.IsOn(TimerId::Timer1));
+  EXPECT_FALSE(r.time.IsOn(TimerId::Timer2));
+
+  r.scheduler.Timer2Timer();  // a tick already queued when the countdown ended
+  r.scheduler.BitBtn1Click();
+  EXPECT_EQ(r.Count("ShutDown"), 1);
+}
+
+TEST(SchedulerTest, CountdownOfZeroSecondsRunsAtTheFirstTick) {
+  Rig r;
+  r.settings.tishi = 0;
+  r.AddTask(kAt1401, "重启计算机");
+  r.ScanAt1401();
+  EXPECT_TRUE(r.view.shown);
+  r.scheduler.Timer2Timer();
+  EXPECT_EQ(r.actions.lines, (Lines{"CloseOtherWindows", "Restart"}));
+  EXPECT_EQ(r.view.label2, "0 秒");
+}
+
+TEST(SchedulerTest, RunNowAndCancelHandleTheSoundAndTheScan) {
+  struct Case {
+    const char* soundpath;
+    bool cancel;
+    Lines played, recorded;
+  };
+  const std::vector<Case> cases = {
+      {"C:\\warn.wav", false, {"loop C:\\warn.wav", "once C:\\warn.wav"}, {"Standby"}},
+      {"", false, {}, {"Standby"}},
+      {"C:\\warn.wav", true, {"loop C:\\warn.wav", "once C:\\warn.wav"}, {}},
+      {"", true, {}, {}},  // nothing to hear, not even the system's default sound
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.soundpath) + (c.cancel ? " cancel" : " run now"));
+    Rig r;
+    r.settings.soundpath = c.soundpath;
+    r.AddTask(kAt1401, "待机计算机");
+    r.scheduler.Start();
+    r.Run(70);
+    ASSERT_TRUE(r.view.shown);
+    c.cancel ? r.scheduler.BitBtn2Click() : r.scheduler.BitBtn1Click();
+    EXPECT_FALSE(r.view.shown);
+    EXPECT_EQ(r.view.position, 0);
+    EXPECT_EQ(r.sound.played, c.played);
+    EXPECT_EQ(r.actions.lines, c.recorded);
+    EXPECT_EQ(r.scheduler.monitoring(), !c.cancel);
+    EXPECT_EQ(r.view.monitoringShown, c.cancel ? std::optional<bool>(false) : std::nullopt);
+    EXPECT_EQ(r.time.IsOn(TimerId::Timer1), !c.cancel);
+    EXPECT_FALSE(r.time.IsOn(TimerId::Timer2));
+    if (c.cancel) {
+      r.Run(60 * 60 * 24);
+      EXPECT_EQ(r.actions.lines, Lines{}) << "no task runs until monitoring is switched on";
+      r.scheduler.BitBtn1Click();  // a click that arrives after the window hid
+      EXPECT_EQ(r.actions.lines, Lines{}) << "a cancelled countdown has nothing left to run";
+    }
+  }
+}
+
+TEST(SchedulerTest, AWakeSettingThatDoesNotConvertIsReportedAfterTheWindowHides) {
+  Rig r;
+  r.settings.tishi = 1;
+  r.AddTask(kAt1401, "休眠计算机", "第x天7时30分唤醒");
+  r.ScanAt1401();
+  r.scheduler.Timer2Timer();
+  EXPECT_FALSE(r.view.shown);
+  EXPECT_EQ(r.actions.lines, Lines{});
+  EXPECT_EQ(r.view.errors.size(), 1u);
+  EXPECT_TRUE(r.time.IsOn(TimerId::Timer1));
+}
+
+}  // namespace
+}  // namespace zorvik

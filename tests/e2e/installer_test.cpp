@@ -1,0 +1,51 @@
+// The installer and the uninstaller, run silently under Wine as a user's
+// deployment tool would run them.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "handles.h"
+#include "wine_support.h"
+
+namespace zorvik {
+namespace {
+
+using testing::RunCommand;
+using testing::WaitFor;
+
+constexpr wchar_t kInstallDir[] = L"C:\\zorvik-install-test";
+
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+TEST(Installer, InstallsStartsAndUninstallsKeepingTheTasks) {
+  const std::wstring dir = kInstallDir;
+  ASSERT_EQ(RunCommand(L"\"" + testing::WindowsPath(ZORVIK_SETUP) + L"\" /S /D=" + dir).exitCode, 0u);
+  for (const wchar_t* file : {L"\\Zorvik.exe", L"\\QLLJ.bat", L"\\Zorvik.CHM", L"\\uninstall.exe"})
+    EXPECT_TRUE(Exists(dir + file)) << testing::Narrow(file);
+  wchar_t programs[MAX_PATH] = {};
+  ExpandEnvironmentStringsW(L"%ProgramData%\\Microsoft\\Windows\\Start Menu\\Programs\\Zorvik\\Zorvik.lnk", programs,
+                            MAX_PATH);
+  EXPECT_TRUE(Exists(programs));
+
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  std::wstring commandLine = L"\"" + dir + L"\\Zorvik.exe\"";
+  ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                             &info));
+  UniqueHandle process(info.hProcess), thread(info.hThread);
+  ASSERT_TRUE(WaitFor([&] { return testing::FindProcessWindow(info.dwProcessId, L"TForm1") != nullptr; }));
+
+  // The uninstaller copies itself away and returns at once; it ends the
+  // running program, then removes the files.
+  RunCommand(L"\"" + dir + L"\\uninstall.exe\" /S");
+  EXPECT_EQ(WaitForSingleObject(info.hProcess, 15000), WAIT_OBJECT_0) << "the running Zorvik was not ended";
+  EXPECT_TRUE(WaitFor([&] { return !Exists(dir); }, std::chrono::seconds(15))) << "the install folder is still there";
+  EXPECT_FALSE(Exists(programs));
+  EXPECT_EQ(RunCommand(L"reg query HKLM\\Software\\Wow6432Node\\Dorvane\\Zorvik /v TaskNum").exitCode, 0u)
+      << "a silent uninstall keeps the tasks and settings";
+}
+
+}  // namespace
+}  // namespace zorvik

@@ -1,0 +1,71 @@
+// A started copy of the program, ended when the test is over, and what the
+// tests look at from outside: its windows, its tray icon, the registry.
+#pragma once
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "handles.h"
+#include "wine_support.h"
+
+namespace zorvik::testing {
+
+inline constexpr wchar_t kStoreKey[] = L"Software\\Dorvane\\Zorvik";
+inline constexpr wchar_t kStoreKeyOnDisk[] = L"HKLM\\Software\\Wow6432Node\\Dorvane\\Zorvik";
+
+class Program {
+ public:
+  // `environment`: variables set for this start only.
+  explicit Program(const std::string& exe, const std::vector<std::pair<std::wstring, std::wstring>>& environment = {}) {
+    for (const auto& [name, value] : environment) SetEnvironmentVariableW(name.c_str(), value.c_str());
+    std::wstring commandLine = L"\"" + WindowsPath(exe) + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    if (CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                       &info)) {
+      process_.reset(info.hProcess);
+      CloseHandle(info.hThread);
+      id_ = info.dwProcessId;
+    }
+    for (const auto& [name, value] : environment) SetEnvironmentVariableW(name.c_str(), nullptr);
+  }
+  ~Program() {
+    if (process_ && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT) {
+      TerminateProcess(process_.get(), 1);
+      WaitForSingleObject(process_.get(), 5000);
+    }
+  }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  DWORD id() const { return id_; }
+  HWND MainWindow() const { return FindProcessWindow(id_, L"TForm1"); }
+  bool Ended(DWORD timeoutMs = 10000) const { return WaitForSingleObject(process_.get(), timeoutMs) == WAIT_OBJECT_0; }
+  DWORD ExitCode() const {
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeProcess(process_.get(), &code);
+    return code;
+  }
+
+ private:
+  UniqueHandle process_;
+  DWORD id_ = 0;
+};
+
+// The icon is there when the notification area accepts a change to it.
+inline bool TrayIconShown(HWND owner) {
+  NOTIFYICONDATAW probe{};
+  probe.cbSize = sizeof probe;
+  probe.hWnd = owner;
+  probe.uID = 100;
+  return Shell_NotifyIconW(NIM_MODIFY, &probe);
+}
+
+inline std::wstring QueryStore() { return RunCommand(L"reg query " + std::wstring(kStoreKeyOnDisk)).output; }
+
+}  // namespace zorvik::testing

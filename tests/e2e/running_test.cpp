@@ -1,0 +1,280 @@
+// The test build of the program (actions written to a log, the clock set by
+// the test) driven from outside: due tasks, the countdown window, the tray
+// menu, the hotkeys and the shell's restart.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "program.h"
+#include "text.h"
+
+namespace zorvik {
+namespace {
+
+using testing::FindProcessWindow;
+using testing::Program;
+using testing::WaitFor;
+using testing::WindowText;
+using Lines = std::vector<std::string>;
+
+constexpr UINT kTrayCallback = WM_USER + 1;
+constexpr int kBitBtn1 = 201, kBitBtn2 = IDCANCEL;
+
+struct Task {
+  std::wstring schedule, type, argument;
+};
+
+class RunningTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::DeleteKey32(HKEY_LOCAL_MACHINE, testing::kStoreKey);
+    wchar_t folder[MAX_PATH];
+    GetTempPathW(MAX_PATH, folder);
+    log_ = std::wstring(folder) + L"zorvik-actions.log";
+    DeleteFileW(log_.c_str());
+  }
+  void TearDown() override {
+    if (program_) {
+      HWND main = program_->MainWindow();
+      if (main) PostMessageW(main, WM_COMMAND, 117, 0);
+      program_->Ended(5000);
+    }
+    testing::DeleteKey32(HKEY_LOCAL_MACHINE, testing::kStoreKey);
+    DeleteFileW(log_.c_str());
+  }
+
+  // The settings and tasks the program will find when it starts.
+  void Store(const std::vector<Task>& tasks, DWORD tishi = 60) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, testing::kStoreKey, 0, nullptr, 0,
+                              KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    UniqueHKey owned(key);
+    const auto text = [&](const std::wstring& name, const std::wstring& value) {
+      RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                     static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    };
+    const auto number = [&](const wchar_t* name, DWORD value) {
+      RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+    };
+    number(L"tishi", tishi);
+    number(L"TaskNum", static_cast<DWORD>(tasks.size()));
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+      const std::wstring n = std::to_wstring(i + 1);
+      text(L"A" + n, tasks[i].schedule);
+      text(L"B" + n, tasks[i].type);
+      text(L"C" + n, tasks[i].argument);
+      text(L"D" + n, L"启用");
+    }
+  }
+
+  // Starts the test build with its clock at 14:36:58 (or `clock`).
+  HWND Start(const std::wstring& clock = L"2024-05-15 14:36:58") {
+    program_ = std::make_unique<Program>(ZORVIK_RECORDING_EXE,
+                                         std::vector<std::pair<std::wstring, std::wstring>>{
+                                             {L"ZORVIK_TEST_LOG", log_}, {L"ZORVIK_TEST_CLOCK", clock}});
+    HWND main = nullptr;
+    EXPECT_TRUE(WaitFor([&] { return (main = program_->MainWindow()) != nullptr && testing::TrayIconShown(main); }));
+    return main;
+  }
+
+  Lines Recorded() const {
+    FILE* f = _wfopen(log_.c_str(), L"rb");
+    Lines lines;
+    if (!f) return lines;
+    std::string content;
+    char buffer[4096];
+    std::size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, f)) > 0) content.append(buffer, got);
+    fclose(f);
+    std::istringstream stream(content);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
+  }
+
+  bool WaitForRecorded(const Lines& expected, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+    return WaitFor([&] { return Recorded() == expected; }, timeout);
+  }
+
+  static bool HasTip(const std::wstring& tip) {
+    const std::vector<std::wstring> tips = testing::TrayTips();
+    return std::find(tips.begin(), tips.end(), tip) != tips.end();
+  }
+
+  std::wstring log_;
+  std::unique_ptr<Program> program_;
+};
+
+// The static controls of the countdown window, in creation order: Label1, Label2.
+std::vector<std::wstring> LabelTexts(HWND main) {
+  std::vector<std::wstring> texts;
+  for (HWND child = GetWindow(main, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    wchar_t className[32] = {};
+    GetClassNameW(child, className, 32);
+    if (lstrcmpiW(className, L"Static") == 0) texts.push_back(WindowText(child));
+  }
+  return texts;
+}
+
+TEST_F(RunningTest, AReminderDueAtTheNextMinuteOpensTheReminderWithItsText) {
+  Store({{L"每天14时37分", L"提醒", L"该休息了，起来走走"}});
+  Start();
+  ASSERT_TRUE(WaitForRecorded({"ShowReminder 该休息了，起来走走"}));
+  HWND reminder = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    reminder = FindProcessWindow(program_->id(), nullptr, L"Zorvik2021 提示");
+    return reminder != nullptr && IsWindowVisible(reminder);
+  }));
+  std::wstring texts;
+  for (HWND child = GetWindow(reminder, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    texts += WindowText(child) + L"\n";
+  EXPECT_NE(texts.find(L"该休息了，起来走走"), std::wstring::npos) << testing::Narrow(texts);
+  testing::SaveScreenshot("reminder");
+}
+
+TEST_F(RunningTest, AShutdownTaskCountsDownInItsWindowAndShutsDown) {
+  Store({{L"每天14时37分", L"关闭计算机", L""}}, 4);
+  HWND main = Start();
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }));
+  EXPECT_EQ(WindowText(main), L"Windows 正在准备关机...");
+  EXPECT_EQ(WindowText(GetDlgItem(main, kBitBtn1)), L"立即关机");
+  EXPECT_EQ(WindowText(GetDlgItem(main, kBitBtn2)), L"取消关机");
+  const std::vector<std::wstring> labels = LabelTexts(main);
+  ASSERT_EQ(labels.size(), 2u);
+  EXPECT_EQ(labels[0], L"要想取消关机，请按下<取消关机>按钮:剩余");
+  EXPECT_EQ(labels[1], L"4 秒");
+  RECT client{};
+  GetClientRect(main, &client);
+  EXPECT_EQ(client.right, 401);
+  EXPECT_EQ(client.bottom, 136);
+  EXPECT_TRUE(GetWindowLongW(main, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_EQ(Recorded(), Lines{"CloseOtherWindows"}) << "other programs are asked to close at the start";
+
+  ASSERT_TRUE(WaitFor([&] { return LabelTexts(main)[1] == L"2 秒"; }));
+  testing::SaveScreenshot("countdown");
+  ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(main); }));
+  EXPECT_TRUE(WaitForRecorded({"CloseOtherWindows", "ShutDown"}));
+}
+
+TEST_F(RunningTest, CancelRunsNothingAndSwitchesMonitoringOff) {
+  Store({{L"每天14时37分", L"关闭计算机", L""}}, 30);
+  HWND main = Start();
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }));
+  ASSERT_TRUE(HasTip(L"Zorvik2024-启用"));
+  SendMessageW(GetDlgItem(main, kBitBtn2), BM_CLICK, 0, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(main); }));
+  EXPECT_TRUE(WaitFor([] { return HasTip(L"Zorvik2024-禁用"); }));
+  Sleep(1500);
+  EXPECT_EQ(Recorded(), Lines{"CloseOtherWindows"});
+
+  PostMessageW(main, WM_COMMAND, 101, 0);  // 启用监控(&E)
+  EXPECT_TRUE(WaitFor([] { return HasTip(L"Zorvik2024-启用"); }));
+}
+
+TEST_F(RunningTest, HotkeysAndMenuItemsRecordTheirSteps) {
+  Store({});
+  HWND main = Start(L"2024-05-15 10:00:00");
+  const struct {
+    const wchar_t* atom;
+    Lines steps;
+  } hotkeys[] = {
+      {L"MyHotkeyF7", {"LockWorkstation"}},
+      {L"MyHotkeyF8", {"CloseOtherWindows", "LogOff"}},
+      {L"MyHotkeyF9", {"Standby"}},
+      {L"MyHotkeyF10", {"CloseOtherWindows", "FastRestart"}},
+      {L"MyHotkeyF11", {"CloseOtherWindows", "FastShutdown"}},
+  };
+  Lines expected;
+  for (const auto& key : hotkeys) {
+    ATOM atom = 0;  // the atoms come after the icon at start-up
+    ASSERT_TRUE(WaitFor([&] { return (atom = GlobalFindAtomW(key.atom)) != 0; })) << testing::Narrow(key.atom);
+    PostMessageW(main, WM_HOTKEY, atom, 0);
+    expected.insert(expected.end(), key.steps.begin(), key.steps.end());
+    EXPECT_TRUE(WaitForRecorded(expected)) << testing::Narrow(key.atom);
+  }
+
+  const struct {
+    UINT id;
+    Lines steps;
+  } items[] = {
+      {150, {"LockWorkstation"}},
+      {106, {"CloseOtherWindows", "LogOff"}},
+      {107, {"Standby"}},
+      {108, {"Hibernate"}},
+      {109, {"CloseOtherWindows", "Restart"}},
+      {110, {"CloseOtherWindows", "ShutDown"}},
+      {111, {"OpenCdDoor"}},
+      {112, {"CloseCdDoor"}},
+      {113, {"MonitorOff"}},
+      {151, {"CleanJunk"}},
+      {118, {"CloseOtherWindows", "FastRestart"}},
+      {119, {"CloseOtherWindows", "FastShutdown"}},
+  };
+  for (const auto& item : items) {
+    PostMessageW(main, WM_COMMAND, item.id, 0);
+    expected.insert(expected.end(), item.steps.begin(), item.steps.end());
+    EXPECT_TRUE(WaitForRecorded(expected)) << item.id;
+  }
+}
+
+TEST_F(RunningTest, TheTrayMenuOpensAtTheIconAndTheAboutBoxFromIt) {
+  Store({});
+  HWND main = Start(L"2024-05-15 10:00:00");
+  PostMessageW(main, kTrayCallback, 100, WM_MOUSEMOVE);
+  PostMessageW(main, kTrayCallback, 100, WM_LBUTTONUP);
+  Sleep(300);
+  EXPECT_EQ(FindWindowW(L"#32768", nullptr) != nullptr && IsWindowVisible(FindWindowW(L"#32768", nullptr)), false)
+      << "moving over the icon or releasing a button opens nothing";
+
+  PostMessageW(main, kTrayCallback, 100, WM_RBUTTONDOWN);
+  HWND menu = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (menu = FindWindowW(L"#32768", nullptr)) != nullptr && IsWindowVisible(menu); }));
+  Sleep(200);
+  testing::SaveScreenshot("tray-menu");
+  PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(menu); }));
+
+  PostMessageW(main, WM_COMMAND, 115, 0);  // 关于(&A)
+  HWND about = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    about = FindProcessWindow(program_->id(), L"TForm2", L"关于...");
+    return about != nullptr && IsWindowVisible(about);
+  }));
+  RECT client{};
+  GetClientRect(about, &client);
+  EXPECT_EQ(client.right, 311);
+  EXPECT_EQ(client.bottom, 253);
+  Sleep(200);
+  testing::SaveScreenshot("about-box");
+  SendMessageW(GetDlgItem(about, IDOK), BM_CLICK, 0, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(about); }));
+}
+
+TEST_F(RunningTest, TaskbarCreatedBringsTheIconBackWithItsState) {
+  Store({});
+  HWND main = Start(L"2024-05-15 10:00:00");
+  PostMessageW(main, WM_COMMAND, 101, 0);  // monitoring off
+  ASSERT_TRUE(WaitFor([] { return HasTip(L"Zorvik2024-禁用"); }));
+
+  NOTIFYICONDATAW gone{};
+  gone.cbSize = sizeof gone;
+  gone.hWnd = main;
+  gone.uID = 100;
+  ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &gone));
+  ASSERT_FALSE(testing::TrayIconShown(main));
+  PostMessageW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+  EXPECT_TRUE(WaitFor([&] { return testing::TrayIconShown(main); }));
+  EXPECT_TRUE(WaitFor([] { return HasTip(L"Zorvik2024-禁用"); }));
+
+  // And when the shell still knew the icon, the add that fails is mended.
+  PostMessageW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+  Sleep(500);
+  EXPECT_TRUE(testing::TrayIconShown(main));
+}
+
+}  // namespace
+}  // namespace zorvik

@@ -1,0 +1,17 @@
+// Checks that a window's controls fit: each visible child lies inside the
+// client area, and the text of each label, button and check box fits its
+// control in the control's own font. Catches layouts that break at another
+// DPI or with another font.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace zorvik::testing {
+
+// One line per problem, naming the control by its class and text.
+std::vector<std::string> LayoutProblems(HWND window);
+
+}  // namespace zorvik::testing

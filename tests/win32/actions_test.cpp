@@ -1,0 +1,186 @@
+// The immediate actions against real Wine processes, windows and files.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "reminder_window.h"
+#include "system_actions.h"
+#include "text.h"
+#include "wine_support.h"
+
+namespace zorvik {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of the test's own under the temporary folder, removed afterwards.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    path_ = fs::temp_directory_path() / ("zorvik-" + name + "-" + std::to_string(GetCurrentProcessId()));
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::wstring HelperPath() { return testing::WindowsPath(ZORVIK_HELPER); }
+
+PROCESS_INFORMATION Start(const fs::path& program, const std::wstring& arguments) {
+  std::wstring commandLine = L"\"" + program.wstring() + L"\" " + arguments;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  EXPECT_TRUE(CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                             &startup, &process))
+      << program;
+  CloseHandle(process.hThread);
+  return process;
+}
+
+// The top-level reminder windows of this process, newest first.
+std::vector<HWND> ReminderWindows() {
+  std::vector<HWND> windows;
+  HWND window = nullptr;
+  while ((window = FindWindowExW(nullptr, window, kReminderClassName, nullptr)) != nullptr) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == GetCurrentProcessId() && IsWindowVisible(window)) windows.push_back(window);
+  }
+  return windows;
+}
+
+// Lets this thread's windows paint and answer before they are looked at.
+void PumpMessages(DWORD milliseconds) {
+  const DWORD end = GetTickCount() + milliseconds;
+  MSG message;
+  while (GetTickCount() < end) {
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    Sleep(10);
+  }
+}
+
+class ActionsTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    for (HWND window : ReminderWindows()) DestroyWindow(window);
+  }
+  std::wstring fakeNetsh() const { return (scratch.path() / "netsh.exe").wstring(); }
+  ScratchFolder scratch;
+  SystemActions actions{GetModuleHandleW(nullptr), nullptr, fakeNetsh()};
+};
+
+TEST_F(ActionsTest, RemindersOpenSideBySideAndCloseOneByOne) {
+  actions.ShowReminder("下班时间到。");
+  actions.ShowReminder("该吃饭了。这一行很长，要在标签里自动换行，看看换行以后的文字是否仍在标签的区域之内显示。");
+  PumpMessages(300);
+  std::vector<HWND> windows = ReminderWindows();
+  ASSERT_EQ(windows.size(), 2u);
+
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  const std::wregex timeText(std::to_wstring(now.wYear) + L"-" + std::to_wstring(now.wMonth) + L"-" +
+                             std::to_wstring(now.wDay) + L" [1-9]?[0-9]:[1-9]?[0-9]");
+  std::vector<std::wstring> texts;
+  for (HWND window : windows) {
+    EXPECT_EQ(testing::WindowText(window), L"Zorvik2021 提示");
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 411);
+    EXPECT_EQ(client.bottom, 167);
+    EXPECT_TRUE(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    texts.push_back(testing::WindowText(GetDlgItem(window, kReminderLabel1Id)));
+    const std::wstring time = testing::WindowText(GetDlgItem(window, kReminderLabel2Id));
+    EXPECT_TRUE(std::regex_match(time, timeText)) << testing::Narrow(time);
+    EXPECT_EQ(testing::WindowText(GetDlgItem(window, kReminderButton1Id)), L"确定");
+  }
+  EXPECT_TRUE(std::find(texts.begin(), texts.end(), L"下班时间到。") != texts.end());
+  EXPECT_FALSE(testing::SaveScreenshot("reminders").empty());
+
+  SendMessageW(GetDlgItem(windows[0], kReminderButton1Id), BM_CLICK, 0, 0);
+  PumpMessages(100);
+  EXPECT_FALSE(IsWindow(windows[0]));
+  EXPECT_TRUE(IsWindowVisible(windows[1]));
+}
+
+TEST_F(ActionsTest, CloseProgramByNameEndsEveryInstanceWhateverTheCase) {
+  const fs::path idle = scratch.path() / "ZvkIdle.exe", other = scratch.path() / "ZvkOther.exe";
+  fs::copy_file(HelperPath(), idle);
+  fs::copy_file(HelperPath(), other);
+  std::vector<HANDLE> instances;
+  for (int i = 0; i < 3; ++i) instances.push_back(Start(idle, L"idle").hProcess);
+  const HANDLE bystander = Start(other, L"idle").hProcess;
+
+  actions.CloseProgramByName("zvkidle");  // no match without the extension
+  EXPECT_EQ(WaitForMultipleObjects(3, instances.data(), FALSE, 300), static_cast<DWORD>(WAIT_TIMEOUT));
+
+  actions.CloseProgramByName("zVKiDLE.EXE");
+  EXPECT_EQ(WaitForMultipleObjects(3, instances.data(), TRUE, 5000), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(bystander, 300), static_cast<DWORD>(WAIT_TIMEOUT)) << "another program was ended";
+
+  TerminateProcess(bystander, 0);
+  WaitForSingleObject(bystander, 5000);
+  for (HANDLE process : instances) CloseHandle(process);
+  CloseHandle(bystander);
+}
+
+TEST_F(ActionsTest, SetAdapterStateHandsTheNameToTheNetworkShellAsOneArgument) {
+  fs::copy_file(HelperPath(), fakeNetsh());
+  const fs::path record = scratch.path() / "command-line.txt";
+  SetEnvironmentVariableW(L"ZORVIK_HELPER_RECORD", record.c_str());
+  const auto recorded = [&] {
+    EXPECT_TRUE(testing::WaitFor([&] { return fs::exists(record) && fs::file_size(record) > 0; }));
+    Sleep(100);
+    std::ifstream file(record, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    file.close();
+    fs::remove(record);
+    return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
+  };
+
+  actions.SetAdapterState("本地 连接 & 2", false);
+  const std::wstring line = recorded();
+  EXPECT_EQ(line, L"\"" + fakeNetsh() + L"\" int set int name=\"本地 连接 & 2\" admin=disable");
+  int count = 0;
+  LPWSTR* arguments = CommandLineToArgvW(line.c_str(), &count);
+  ASSERT_EQ(count, 6);
+  EXPECT_STREQ(arguments[4], L"name=本地 连接 & 2");
+  LocalFree(arguments);
+
+  actions.SetAdapterState("以太网", true);
+  EXPECT_EQ(recorded(), L"\"" + fakeNetsh() + L"\" int set int name=\"以太网\" admin=enable");
+  SetEnvironmentVariableW(L"ZORVIK_HELPER_RECORD", nullptr);
+}
+
+TEST_F(ActionsTest, SetAdapterStateRefusesAHostileNameAndSaysSo) {
+  fs::copy_file(HelperPath(), fakeNetsh());
+  const fs::path record = scratch.path() / "command-line.txt";
+  SetEnvironmentVariableW(L"ZORVIK_HELPER_RECORD", record.c_str());
+
+  actions.SetAdapterState("x\" & echo owned > C:\\owned.txt & \"", false);
+  PumpMessages(500);
+  EXPECT_FALSE(fs::exists(record)) << "the network shell was started";
+  const std::vector<HWND> windows = ReminderWindows();
+  ASSERT_EQ(windows.size(), 1u);
+  EXPECT_EQ(testing::WindowText(GetDlgItem(windows[0], kReminderLabel1Id)),
+            Widen(AdapterNameRefusedNotice("x\" & echo owned > C:\\owned.txt & \"")));
+  SetEnvironmentVariableW(L"ZORVIK_HELPER_RECORD", nullptr);
+}
+
+}  // namespace
+}  // namespace zorvik

@@ -1,0 +1,196 @@
+// Backups on real folders: attributes, subfolders, versions, and copies that
+// fail half-way.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "backup.h"
+#include "backup_file_system.h"
+#include "handles.h"
+#include "system_actions.h"
+#include "wine_support.h"
+
+namespace zorvik {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Utf8(const fs::path& path) { return testing::Narrow(path.wstring()); }
+
+class BackupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    root = fs::temp_directory_path() / ("zorvik-" + name + "-" + std::to_string(GetCurrentProcessId()));
+    RemoveTree();
+    source = root / L"源文件";
+    target = root / L"备份";
+  }
+  void TearDown() override { RemoveTree(); }
+
+  void RemoveTree() {
+    std::error_code ignored;
+    if (fs::exists(root))
+      for (const auto& entry : fs::recursive_directory_iterator(root, ignored))
+        SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
+    fs::remove_all(root, ignored);
+  }
+
+  // Writes a file with a last-write time given in local time.
+  static void Write(const fs::path& path, const std::string& contents, WORD day, WORD hour = 9, DWORD attributes = 0) {
+    fs::create_directories(path.parent_path());
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << contents;
+    SetTime(path, day, hour);
+    if (attributes) SetFileAttributesW(path.c_str(), attributes);
+  }
+  static void SetTime(const fs::path& path, WORD day, WORD hour = 9) {
+    const SYSTEMTIME local{2024, 3, 0, day, hour, 7, 2, 0};
+    FILETIME localTime, utc;
+    SystemTimeToFileTime(&local, &localTime);
+    LocalFileTimeToFileTime(&localTime, &utc);
+    const UniqueHandle file(CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    SetFileTime(file.get(), nullptr, nullptr, &utc);
+  }
+  static std::string Read(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  }
+  // Every file below the target, as relative paths.
+  std::set<std::string> TargetFiles() const {
+    std::set<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(target))
+      if (entry.is_regular_file()) files.insert(testing::Narrow(fs::relative(entry.path(), target).wstring()));
+    return files;
+  }
+  void Run(const char* type, const std::string& flag, const std::string& sourcePath) {
+    WindowsBackupFileSystem files;
+    RunBackup(type, sourcePath + "*" + Utf8(target) + "*" + flag, files);
+  }
+  void RunFolder(const std::string& flag, const std::string& sourceSuffix = "") {
+    Run("备份文件夹", flag, Utf8(source) + sourceSuffix);
+  }
+
+  fs::path root, source, target;
+};
+
+TEST_F(BackupTest, MirrorCopiesHiddenSystemAndReadOnlyFilesAndOnlyChangedOnesAgain) {
+  Write(source / "a.txt", "a1", 5);
+  Write(source / L"子目录" / "hidden.txt", "h1", 5, 9, FILE_ATTRIBUTE_HIDDEN);
+  Write(source / L"子目录" / L"深" / "system.dat", "s1", 5, 9, FILE_ATTRIBUTE_SYSTEM);
+  Write(source / "readonly.txt", "r1", 5, 9, FILE_ATTRIBUTE_READONLY);
+  fs::create_directories(source / "empty");
+
+  RunFolder("1", "\\");  // a trailing backslash names the same folder
+  EXPECT_EQ(TargetFiles(), (std::set<std::string>{"a.txt", "readonly.txt", "子目录\\hidden.txt",
+                                                    "子目录\\深\\system.dat"}));
+  EXPECT_FALSE(fs::exists(target / "empty"));
+  EXPECT_TRUE(GetFileAttributesW((target / L"子目录" / "hidden.txt").c_str()) & FILE_ATTRIBUTE_HIDDEN);
+
+  // Same time to the second: left alone even with other contents.
+  Write(target / "a.txt", "edited", 5);
+  RunFolder("1");
+  EXPECT_EQ(Read(target / "a.txt"), "edited");
+
+  Write(source / "a.txt", "a2", 6);
+  Write(source / "readonly.txt", "r2", 6, 9, FILE_ATTRIBUTE_READONLY);
+  Write(source / L"子目录" / "hidden.txt", "h2", 6, 9, FILE_ATTRIBUTE_HIDDEN);
+  RunFolder("1");
+  EXPECT_EQ(Read(target / "a.txt"), "a2");
+  EXPECT_EQ(Read(target / "readonly.txt"), "r2");
+  EXPECT_EQ(Read(target / L"子目录" / "hidden.txt"), "h2");
+  EXPECT_EQ(TargetFiles().size(), 4u) << "nothing but the copies is left behind";
+}
+
+TEST_F(BackupTest, DatedModeKeepsOneCopyPerVersion) {
+  Write(source / "plan.doc", "v1", 5);
+  Write(source / "sub" / "notes.txt", "n1", 5);
+  RunFolder("0");
+  RunFolder("0");
+  EXPECT_EQ(TargetFiles(), (std::set<std::string>{"plan_20240305090702.doc", "sub\\notes_20240305090702.txt"}));
+
+  Write(source / "plan.doc", "v2", 6, 18);
+  RunFolder("0");
+  EXPECT_EQ(TargetFiles(), (std::set<std::string>{"plan_20240305090702.doc", "plan_20240306180702.doc",
+                                                  "sub\\notes_20240305090702.txt"}));
+  EXPECT_EQ(Read(target / "plan_20240305090702.doc"), "v1");
+  EXPECT_EQ(Read(target / "plan_20240306180702.doc"), "v2");
+}
+
+TEST_F(BackupTest, ACopyThatFailsLeavesTheOldCopyAndNothingElse) {
+  for (const char* flag : {"1", "0"}) {
+    SCOPED_TRACE(flag);
+    RemoveTree();
+    Write(source / "plan.doc", "old", 5);
+    fs::create_directories(target);
+    Run("备份文件", flag, Utf8(source / "plan.doc"));
+    const std::set<std::string> before = TargetFiles();
+    ASSERT_EQ(before.size(), 1u);
+
+    Write(source / "plan.doc", "new", 6);
+    {
+      // Held open without sharing: the copy cannot read it.
+      const UniqueHandle locked(
+          CreateFileW((source / "plan.doc").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+      ASSERT_NE(locked.get(), INVALID_HANDLE_VALUE);
+      Run("备份文件", flag, Utf8(source / "plan.doc"));
+    }
+    EXPECT_EQ(TargetFiles(), before);
+    EXPECT_EQ(Read(target / before.begin()->c_str()), "old");
+  }
+}
+
+TEST_F(BackupTest, AMirrorRunEndedHalfWayLeavesTheOldCopyWhole) {
+  Write(source / "plan.doc", "old", 5);
+  fs::create_directories(target);
+  Run("备份文件", "1", Utf8(source / "plan.doc"));
+
+  // Large but sparse: quick to make, slow enough to copy to be cut off.
+  Write(source / "plan.doc", "", 6);
+  {
+    const UniqueHandle file(CreateFileW((source / "plan.doc").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    LARGE_INTEGER size;
+    size.QuadPart = 4LL << 30;
+    SetFilePointerEx(file.get(), size, nullptr, FILE_BEGIN);
+    SetEndOfFile(file.get());
+  }
+  SetTime(source / "plan.doc", 6);
+  std::wstring commandLine = L"\"" + testing::WindowsPath(ZORVIK_HELPER) + L"\" backup 备份文件 \"" +
+                             (source / "plan.doc").wstring() + L"*" + target.wstring() + L"*1\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION backup{};
+  ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &backup));
+  const bool writing = testing::WaitFor([&] {
+    for (const auto& entry : fs::directory_iterator(target))
+      if (entry.file_size() > 3) return true;  // more than "old": new data on its way
+    return false;
+  });
+  TerminateProcess(backup.hProcess, 1);
+  WaitForSingleObject(backup.hProcess, 10000);
+  CloseHandle(backup.hProcess);
+  CloseHandle(backup.hThread);
+  ASSERT_TRUE(writing) << "the copy was never seen under way";
+  EXPECT_EQ(Read(target / "plan.doc"), "old");
+
+  // The next run puts the new version in place and leaves nothing else.
+  Write(source / "plan.doc", "new", 7);
+  Run("备份文件", "1", Utf8(source / "plan.doc"));
+  EXPECT_EQ(Read(target / "plan.doc"), "new");
+  EXPECT_EQ(TargetFiles(), std::set<std::string>{"plan.doc"});
+}
+
+TEST_F(BackupTest, StartBackupCopiesOnAThreadOfItsOwn) {
+  Write(source / "a.txt", "a1", 5);
+  SystemActions actions(GetModuleHandleW(nullptr), nullptr);
+  actions.StartBackup("备份文件夹", Utf8(source) + "*" + Utf8(target) + "*1");
+  EXPECT_TRUE(testing::WaitFor([&] { return fs::exists(target / "a.txt"); }));
+  // The claim is released after the copy; leave the worker time to finish.
+  Sleep(200);
+}
+
+}  // namespace
+}  // namespace zorvik
