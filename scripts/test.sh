@@ -14,7 +14,7 @@ cmake --preset native >/dev/null
 cmake --build --preset native -j"$jobs"
 ctest --preset native -j"$jobs"
 
-echo "== fuzzing the text parsers"
+echo "== fuzzing the text parsers and the import file"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$jobs"
 fuzz_work=$(mktemp -d)
@@ -24,9 +24,13 @@ cleanup() {
   rm -rf "$fuzz_work"
 }
 trap cleanup EXIT
-# New inputs go to the scratch folder, so the committed corpus stays as it is.
-build/fuzz/fuzz/text_fuzzer -max_total_time=20 -print_final_stats=0 "$fuzz_work" fuzz/corpus/text 2>"$fuzz_work.log" \
-  || { tail -50 "$fuzz_work.log"; exit 1; }
+# New inputs go to scratch folders, so the committed corpora stay as they are.
+for run in text:20 settings_file:15; do
+  fuzzer=${run%%:*}
+  mkdir -p "$fuzz_work/$fuzzer"
+  build/fuzz/fuzz/${fuzzer}_fuzzer -max_total_time=${run##*:} -rss_limit_mb=1024 -print_final_stats=0 \
+    "$fuzz_work/$fuzzer" "fuzz/corpus/$fuzzer" 2>"$fuzz_work.log" || { tail -50 "$fuzz_work.log"; exit 1; }
+done
 rm -f "$fuzz_work.log"
 
 echo "== Windows build with clang (a second compiler, warnings as errors)"

@@ -12,6 +12,7 @@
 #include "resource.h"
 #include "security.h"
 #include "start_up.h"
+#include "system_info.h"
 #include "text.h"
 #include "tray_menu.h"
 
@@ -138,6 +139,14 @@ void MainWindow::FormCreate() {
   if (!resetSettings_.empty()) PostMessageW(hwnd_, kShowResetNotice, 0, 0);
   KeyValueStore& storeKey = storeKey_ ? static_cast<KeyValueStore&>(*storeKey_) : unavailableStore_;
   scheduler_.emplace(SchedulerPorts{storeKey, settings_, *actions_, *this, *parts_.clock, counters_, *this, sound_});
+  try {
+    runKey_ = OpenRunKey();
+  } catch (const std::exception& error) {
+    ShowErrorBox(nullptr, error);
+  }
+  KeyValueStore& runKey = runKey_ ? static_cast<KeyValueStore&>(*runKey_) : unavailableRunKey_;
+  settingsOpener_.emplace(instance_, SettingsContext{storeKey, settings_, runKey, Narrow(ExecutablePath()),
+                                                     OsMajorVersion(), *this});
 
   try {
     if (const auto notice = BootTimeNotice(GetTickCount(), TaskStore(storeKey, settings_).ReadKaiji()))
@@ -193,6 +202,7 @@ void MainWindow::RegisterHotkeys() {
 
 void MainWindow::FormClose() {
   Shell_NotifyIconW(NIM_DELETE, &trayIconData_);
+  settingsOpener_.reset();
   scheduler_.reset();
   storeKey_.reset();
 }
@@ -277,10 +287,13 @@ bool MainWindow::OnHotkey(WPARAM id) {
   return false;
 }
 
-void MainWindow::n4Click() {
-  // The settings dialog opens here. It holds the scan while it is open
-  // (scheduler_->SettingsDialogOpened() / SettingsDialogClosed()).
-}
+void MainWindow::n4Click() { settingsOpener_->Open(); }
+
+void MainWindow::PauseScan() { scheduler_->SettingsDialogOpened(); }
+
+void MainWindow::ResumeScan() { scheduler_->SettingsDialogClosed(); }
+
+void MainWindow::SetCountdownMaximum(int seconds) { SendMessageW(progressBar_, PBM_SETRANGE32, 0, seconds); }
 
 void MainWindow::n16Click() {
   const std::wstring path = ExecutableFolder() + L"Zorvik.CHM";

@@ -18,6 +18,7 @@
 #include "handles.h"
 #include "registry_store.h"
 #include "scheduler.h"
+#include "settings_dialog.h"
 #include "sound.h"
 #include "system_clock.h"
 #include "task_store.h"
@@ -31,7 +32,7 @@ struct ProgramParts {
   std::unique_ptr<Clock> clock;
 };
 
-class MainWindow final : private Timers, private SchedulerView {
+class MainWindow final : private Timers, private SchedulerView, private SettingsHost {
  public:
   static constexpr const wchar_t* kClassName = L"TForm1";
   static constexpr UINT kTrayCallbackMessage = WM_USER + 1;
@@ -74,6 +75,10 @@ class MainWindow final : private Timers, private SchedulerView {
   void HideCountdown() override;
   void ShowMonitoring(bool on) override;
   void ReportError(std::string_view message) override;
+  // SettingsHost
+  void PauseScan() override;
+  void ResumeScan() override;
+  void SetCountdownMaximum(int seconds) override;
 
   HINSTANCE instance_;
   ProgramParts parts_;
@@ -88,6 +93,9 @@ class MainWindow final : private Timers, private SchedulerView {
   SystemCounters counters_;
   SystemSound sound_;
   std::optional<Scheduler> scheduler_;
+  std::unique_ptr<RegistryStore> runKey_;
+  MemoryStore unavailableRunKey_;  // as unavailableStore_, for the autostart value
+  std::optional<SettingsOpener> settingsOpener_;
   std::deque<std::string> queuedErrors_;
 
   NOTIFYICONDATAW trayIconData_{};

@@ -6,6 +6,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "error.h"
 #include "grammar.h"
@@ -70,8 +71,8 @@ class KeyIndex {
     return ValueFrom(slotKeys_, name);
   }
 
-  // The highest slot number any key of the file names.
-  std::int64_t highestSlot() const { return highestSlot_; }
+  // How many slots the file's keys name.
+  std::size_t slotCount() const { return slots_.size(); }
 
  private:
   using Positions = std::map<std::string_view, std::size_t, std::less<>>;
@@ -94,19 +95,13 @@ class KeyIndex {
   void NoteSlot(std::string_view digits) {
     // "A01=" can never be looked up, since slot names have no leading zeros.
     if (digits[0] == '0') return;
-    if (digits.size() > 18) {
-      highestSlot_ = std::numeric_limits<std::int64_t>::max();
-      return;
-    }
-    std::int64_t slot = 0;
-    std::from_chars(digits.data(), digits.data() + digits.size(), slot);
-    if (slot > highestSlot_) highestSlot_ = slot;
+    slots_.insert(digits);
   }
 
   std::string_view text_;
   Positions atLineStart_;
   Positions slotKeys_;
-  std::int64_t highestSlot_ = 0;
+  std::set<std::string_view> slots_;
 };
 
 // The runtime's text-to-integer with a default: leading blanks, a sign and
@@ -222,9 +217,11 @@ SettingsFileData ParseSettingsFile(std::string_view text) {
     throw Error("设置文件中的任务数 TaskNum=" + std::string(*taskNum) +
                 " 无效，没有导入任何内容。");
   }
-  // A count beyond every slot of the file would only add empty slots, and a
-  // large one would leave the scheduler scanning millions of them.
-  if (count > index.highestSlot()) {
+  // A count beyond the slots the file holds would only add empty slots: a
+  // large one would take all memory here and leave the scheduler scanning
+  // millions of them. A single key such as "A100000000=" holds one slot, not
+  // a hundred million.
+  if (static_cast<std::size_t>(count) > index.slotCount()) {
     throw Error("设置文件中的任务数 TaskNum=" + IntToStr(count) +
                 " 超过了文件中的任务，没有导入任何内容。");
   }

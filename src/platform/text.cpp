@@ -2,16 +2,26 @@
 
 #include <windows.h>
 
+#include "settings_file.h"
+
 namespace zorvik {
 
-std::wstring Widen(std::string_view utf8) {
-  if (utf8.empty()) return {};
-  const int size = static_cast<int>(utf8.size());
-  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+namespace {
+
+constexpr UINT kGbkCodePage = 936;
+
+std::wstring ToUtf16(UINT codePage, std::string_view bytes) {
+  if (bytes.empty()) return {};
+  const int size = static_cast<int>(bytes.size());
+  const int length = MultiByteToWideChar(codePage, 0, bytes.data(), size, nullptr, 0);
   std::wstring result(length, L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, result.data(), length);
+  MultiByteToWideChar(codePage, 0, bytes.data(), size, result.data(), length);
   return result;
 }
+
+}  // namespace
+
+std::wstring Widen(std::string_view utf8) { return ToUtf16(CP_UTF8, utf8); }
 
 std::string Narrow(std::wstring_view utf16) {
   if (utf16.empty()) return {};
@@ -20,6 +30,35 @@ std::string Narrow(std::wstring_view utf16) {
   std::string result(length, '\0');
   WideCharToMultiByte(CP_UTF8, 0, utf16.data(), size, result.data(), length, nullptr, nullptr);
   return result;
+}
+
+std::optional<std::string> EncodeGbk(std::string_view utf8) {
+  const std::wstring wide = Widen(utf8);
+  if (wide.empty()) return std::string();
+  const int size = static_cast<int>(wide.size());
+  BOOL usedDefault = FALSE;
+  const int length =
+      WideCharToMultiByte(kGbkCodePage, WC_NO_BEST_FIT_CHARS, wide.data(), size, nullptr, 0, nullptr, &usedDefault);
+  if (length == 0 || usedDefault) return std::nullopt;
+  std::string result(length, '\0');
+  WideCharToMultiByte(kGbkCodePage, WC_NO_BEST_FIT_CHARS, wide.data(), size, result.data(), length, nullptr,
+                      &usedDefault);
+  if (usedDefault) return std::nullopt;
+  return result;
+}
+
+std::string DecodeGbk(std::string_view gbk) { return Narrow(ToUtf16(kGbkCodePage, gbk)); }
+
+std::string DecodeImportFile(std::string_view bytes) {
+  if (DetectFileEncoding(bytes) == FileEncoding::Utf8) return std::string(WithoutUtf8Bom(bytes));
+  return DecodeGbk(bytes);
+}
+
+std::string EncodeExportFile(std::string_view text) {
+  if (auto gbk = EncodeGbk(text)) return std::move(*gbk);
+  std::string utf8 = "\xEF\xBB\xBF";
+  utf8 += text;
+  return utf8;
 }
 
 }  // namespace zorvik

@@ -1,6 +1,8 @@
-// UTF-8 inside the program, UTF-16 at the Windows boundary.
+// UTF-8 inside the program, UTF-16 at the Windows boundary, and code page
+// 936 (GBK) for the export file.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -8,5 +10,18 @@ namespace zorvik {
 
 std::wstring Widen(std::string_view utf8);
 std::string Narrow(std::wstring_view utf16);
+
+// None when the text holds a character that code page 936 cannot carry:
+// a "?" put in its place would change the task without a word.
+std::optional<std::string> EncodeGbk(std::string_view utf8);
+std::string DecodeGbk(std::string_view gbk);
+
+// An import file's bytes as text, read as UTF-8 or as GBK (DetectFileEncoding).
+std::string DecodeImportFile(std::string_view bytes);
+
+// The export file's bytes: GBK, as the file has always been written. A text
+// that GBK cannot carry whole is written as UTF-8 with its byte-order mark
+// instead, which the import reads just as well, rather than losing characters.
+std::string EncodeExportFile(std::string_view text);
 
 }  // namespace zorvik

@@ -202,6 +202,8 @@ TEST(SettingsFileParseTest, RefusesWhatCannotBeASettingsFile) {
        "设置文件中的任务数 TaskNum=3 超过了文件中的任务，没有导入任何内容。"},
       {Lines({"TaskNum=2000000000", "A1=a"}),
        "设置文件中的任务数 TaskNum=2000000000 超过了文件中的任务，没有导入任何内容。"},
+      {Lines({"TaskNum=100000000", "A100000000=x"}),  // one slot, however high its number
+       "设置文件中的任务数 TaskNum=100000000 超过了文件中的任务，没有导入任何内容。"},
       {Lines({"TaskNum=2", "A1=a", "A02=b"}),  // "A02=" never names slot 2
        "设置文件中的任务数 TaskNum=2 超过了文件中的任务，没有导入任何内容。"},
   };

@@ -1,0 +1,37 @@
+// Feeds arbitrary bytes to the import file parser. A file may be refused
+// with zorvik::Error; anything else (a crash, a sanitizer report, memory
+// without bound, another exception) is a fault. A file that is accepted must
+// come back unchanged through an import and an export.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "error.h"
+#include "settings_file.h"
+
+namespace {
+
+using namespace zorvik;
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  SettingsFileData parsed;
+  try {
+    parsed = ParseSettingsFile(text);
+  } catch (const Error&) {
+    return 0;
+  }
+  MemoryStore key;
+  Settings settings;
+  ImportSettingsFile(key, settings, parsed, ImportMode::Reset);
+  Check(settings.TaskNum == static_cast<std::int32_t>(parsed.tasks.size()));
+  Check(ParseSettingsFile(ComposeSettingsFile(key, settings, "2024/1/5 13:45:10")) == parsed);
+  return 0;
+}

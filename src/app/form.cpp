@@ -1,0 +1,136 @@
+#include "form.h"
+
+#include <commctrl.h>
+
+#include <cstring>
+#include <vector>
+
+#include "layout.h"
+#include "resource.h"
+#include "text.h"
+
+namespace zorvik {
+
+namespace {
+
+void RegisterFormClass(HINSTANCE instance, const wchar_t* className) {
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  if (GetClassInfoExW(instance, className, &windowClass)) return;
+  windowClass.lpfnWndProc = DefDlgProcW;
+  windowClass.cbWndExtra = DLGWINDOWEXTRA;
+  windowClass.hInstance = instance;
+  windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_MAINICON));
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  windowClass.lpszClassName = className;
+  RegisterClassExW(&windowClass);
+}
+
+void AppendString(std::vector<WORD>& words, std::wstring_view text) {
+  words.insert(words.end(), text.begin(), text.end());
+  words.push_back(0);
+}
+
+}  // namespace
+
+Form::Form(HINSTANCE instance) : instance_(instance) {
+  const INITCOMMONCONTROLSEX controls{sizeof controls,
+                                      ICC_DATE_CLASSES | ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES | ICC_TAB_CLASSES};
+  InitCommonControlsEx(&controls);
+}
+
+Form::~Form() {
+  if (hwnd_) DestroyWindow(hwnd_);
+  if (tooltip_) DestroyWindow(tooltip_);
+}
+
+void Form::CreateForm(const wchar_t* className, HWND owner, const wchar_t* caption, int clientWidth,
+                      int clientHeight) {
+  RegisterFormClass(instance_, className);
+  const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+  // An empty dialog template naming our class; the controls are made in Build.
+  std::vector<WORD> words(sizeof(DLGTEMPLATE) / sizeof(WORD), 0);
+  reinterpret_cast<DLGTEMPLATE*>(words.data())->style = style;
+  words.push_back(0);  // no menu
+  AppendString(words, className);
+  AppendString(words, caption);
+  std::vector<DWORD> aligned((words.size() + 1) / 2);
+  memcpy(aligned.data(), words.data(), words.size() * sizeof(WORD));
+
+  CreateDialogIndirectParamW(instance_, reinterpret_cast<const DLGTEMPLATE*>(aligned.data()), owner,
+                             DialogProcedure, reinterpret_cast<LPARAM>(this));
+  SizeAndCentre(hwnd_, clientWidth, clientHeight);
+}
+
+INT_PTR CALLBACK Form::DialogProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    auto* self = reinterpret_cast<Form*>(lParam);
+    SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
+    self->hwnd_ = hwnd;
+    self->font_ = CreateSongtiFont(13);
+    self->tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd, nullptr,
+                                     self->instance_, nullptr);
+    self->Build();
+    return TRUE;
+  }
+  auto* self = reinterpret_cast<Form*>(GetWindowLongPtrW(hwnd, DWLP_USER));
+  if (!self) return FALSE;
+  if (message == WM_NCDESTROY) {
+    self->hwnd_ = nullptr;
+    return FALSE;
+  }
+  return self->HandleMessage(message, wParam, lParam) ? TRUE : FALSE;
+}
+
+HWND Form::AddControl(const wchar_t* windowClass, const wchar_t* text, DWORD style, int id, int x, int y, int width,
+                      int height) {
+  return CreateControl(hwnd_, windowClass, text, style, id, {x, y, width, height}, font_.get());
+}
+
+void Form::SetHint(HWND control, std::string_view hint) {
+  // An editable combo box takes the mouse in its edit child: the hint goes on both.
+  std::vector<HWND> targets{control};
+  COMBOBOXINFO combo{};
+  combo.cbSize = sizeof combo;
+  if (GetComboBoxInfo(control, &combo) && combo.hwndItem && combo.hwndItem != control) targets.push_back(combo.hwndItem);
+  std::wstring text = Widen(hint);
+  for (HWND target : targets) {
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = hwnd_;
+    tool.uId = reinterpret_cast<UINT_PTR>(target);
+    SendMessageW(tooltip_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    if (text.empty()) continue;
+    tool.lpszText = text.data();
+    SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  }
+}
+
+void Form::BringForward() const {
+  ShowWindow(hwnd_, SW_SHOWNORMAL);
+  SetForegroundWindow(hwnd_);
+}
+
+std::string ControlText(HWND control) {
+  const int length = GetWindowTextLengthW(control);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), length + 1)));
+  return Narrow(text);
+}
+
+void SetControlText(HWND control, std::string_view text) { SetWindowTextW(control, Widen(text).c_str()); }
+
+bool IsChecked(HWND button) { return SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+void SetChecked(HWND button, bool checked) {
+  SendMessageW(button, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+int ShowMessage(HWND owner, std::string_view text, const wchar_t* caption, UINT type) {
+  return MessageBoxW(owner, Widen(text).c_str(), caption, type);
+}
+
+}  // namespace zorvik

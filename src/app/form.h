@@ -1,0 +1,62 @@
+// What the settings dialog and the task editor have in common: a dialog of
+// its own window class built in code (so Tab, Enter and Esc behave as in any
+// dialog), laid out in 96-DPI pixels (layout.h), one font, and hover hints.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+#include "handles.h"
+
+namespace zorvik {
+
+class Form {
+ public:
+  Form(const Form&) = delete;
+  Form& operator=(const Form&) = delete;
+  virtual ~Form();
+
+  HWND hwnd() const { return hwnd_; }
+  HWND Item(int id) const { return GetDlgItem(hwnd_, id); }
+  bool IsOpen() const { return hwnd_ && IsWindowVisible(hwnd_); }
+  void BringForward() const;
+
+ protected:
+  explicit Form(HINSTANCE instance);
+
+  // Creates the form hidden, calls Build for the controls, then sizes the
+  // client area and centres the form on the screen.
+  void CreateForm(const wchar_t* className, HWND owner, const wchar_t* caption, int clientWidth,
+                  int clientHeight);
+  virtual void Build() = 0;
+  // Returns true when the message was handled (DWLP_MSGRESULT carries any result).
+  virtual bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) = 0;
+
+  // A child control at 96-DPI coordinates, in the form's font.
+  HWND AddControl(const wchar_t* windowClass, const wchar_t* text, DWORD style, int id, int x, int y, int width,
+                  int height);
+  // An empty hint removes the control's hint.
+  void SetHint(HWND control, std::string_view hint);
+
+  HINSTANCE instance_;
+  HWND hwnd_ = nullptr;
+
+ private:
+  static INT_PTR CALLBACK DialogProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+  UniqueGdi<HFONT> font_;
+  HWND tooltip_ = nullptr;
+};
+
+// Text of a control, and setting it, in the program's UTF-8.
+std::string ControlText(HWND control);
+void SetControlText(HWND control, std::string_view text);
+bool IsChecked(HWND button);
+void SetChecked(HWND button, bool checked);
+
+// A message box with the program's own texts.
+int ShowMessage(HWND owner, std::string_view text, const wchar_t* caption, UINT type);
+
+}  // namespace zorvik

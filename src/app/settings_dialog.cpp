@@ -1,0 +1,407 @@
+#include "settings_dialog.h"
+
+#include <commctrl.h>
+
+#include <array>
+#include <exception>
+
+#include "error.h"
+#include "error_box.h"
+#include "file_dialogs.h"
+#include "layout.h"
+#include "files.h"
+#include "module_path.h"
+#include "settings_file.h"
+#include "system_info.h"
+#include "text.h"
+
+namespace zorvik {
+
+namespace {
+
+constexpr UINT kFailed = MB_OK | MB_ICONERROR;
+
+struct Column {
+  const wchar_t* header;
+  int width;
+};
+constexpr std::array<Column, 5> kColumns = {
+    {{L"序号", 40}, {L"时间", 140}, {L"任务", 90}, {L"任务属性", 180}, {L"是否启用", 70}}};
+
+std::wstring FileNameOf(const std::wstring& path) { return path.substr(path.find_last_of(L"\\/") + 1); }
+
+// The minutes box takes digits, "." and backspace as they are typed.
+LRESULT CALLBACK MinutesFilter(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+  if (message == WM_CHAR) {
+    const auto c = static_cast<wchar_t>(wParam);
+    if (!((c >= L'0' && c <= L'9') || c == L'.' || c == 8)) return 0;
+  }
+  return DefSubclassProc(edit, message, wParam, lParam);
+}
+
+}  // namespace
+
+SettingsDialog::SettingsDialog(HINSTANCE instance, const SettingsContext& context, SortDirection& sortDirection)
+    : Form(instance), context_(context), sortDirection_(sortDirection) {
+  context_.host.PauseScan();
+  CreateForm(kClassName, nullptr, L"设置", 541, 498);
+  try {
+    list_ = TaskList(TaskStore(context_.storeKey, context_.settings).ReadAllTasks());
+  } catch (const std::exception& error) {
+    ShowErrorBox(hwnd_, error);
+  }
+  ShowRows();
+  ShowOptions();
+  SetChecked(Item(CheckBox2), TaskStore::AutostartIsOn(context_.runKey, context_.exePath));
+  ShowWindow(hwnd_, SW_SHOW);
+  SetForegroundWindow(hwnd_);
+}
+
+SettingsDialog::~SettingsDialog() = default;
+
+void SettingsDialog::Build() {
+  // Rows are never edited in place: a row's number is the only link to its task.
+  HWND list = AddControl(WC_LISTVIEWW, L"",
+                         WS_TABSTOP | WS_BORDER | WS_CLIPSIBLINGS | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
+                         ListView1, 8, 8, 525, 258);
+  ListView_SetExtendedListViewStyle(list, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+  for (std::size_t i = 0; i < kColumns.size(); ++i) {
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    column.pszText = const_cast<wchar_t*>(kColumns[i].header);
+    column.cx = Scaled(kColumns[i].width);
+    column.iSubItem = static_cast<int>(i);
+    SendMessageW(list, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
+  }
+  HWND enableBox = AddControl(WC_COMBOBOXW, L"", CBS_DROPDOWNLIST | WS_VSCROLL, ComboBox1, 0, 0, 70, 120);
+  for (const wchar_t* flag : {L"启用", L"禁用"}) SendMessageW(enableBox, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(flag));
+  ShowWindow(enableBox, SW_HIDE);
+
+  const DWORD button = WS_TABSTOP | BS_PUSHBUTTON;
+  AddControl(WC_BUTTONW, L"添加(&A)", button, Button4, 8, 274, 80, 26);
+  AddControl(WC_BUTTONW, L"修改(&M)", button, Button5, 96, 274, 80, 26);
+  AddControl(WC_BUTTONW, L"删除(&D)", button, Button6, 184, 274, 80, 26);
+  AddControl(WC_BUTTONW, L"导入(&I)", button, Button7, 365, 274, 80, 26);
+  AddControl(WC_BUTTONW, L"导出(&O)", button, Button8, 453, 274, 80, 26);
+
+  const DWORD check = WS_TABSTOP | BS_AUTOCHECKBOX;
+  const auto label = [&](const wchar_t* text, int x, int y, int width) {
+    AddControl(WC_STATICW, text, SS_LEFT, -1, x, y + 3, width, 16);
+  };
+  AddControl(WC_BUTTONW, L"开机启动Zorvik(&S)", check, CheckBox2, 16, 316, 230, 20);
+  AddControl(WC_BUTTONW, L"待机前关闭所有程序(&P)", check, CheckBox5, 270, 316, 240, 20);
+  SetHint(Item(CheckBox5), "待机休眠前关闭应用程序");
+  AddControl(WC_BUTTONW, L"显示开机时间(&T)", check, CheckBox1, 16, 342, 230, 20);
+  AddControl(WC_BUTTONW, L"热键加Ctrl(&R)", check, CheckBox3, 270, 342, 240, 20);
+  SetHint(Item(CheckBox3), "是否在热键F9、F10、F11前加Ctrl键，使用该键防止软件热键冲突。");
+
+  label(L"关机前等待:", 16, 374, 80);
+  HWND minutes = AddControl(WC_EDITW, L"", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, Edit5, 100, 374, 60, 21);
+  SetWindowSubclass(minutes, MinutesFilter, 0, 0);
+  label(L"分钟", 166, 374, 40);
+  label(L"关机前声音:", 16, 406, 80);
+  AddControl(WC_EDITW, L"", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, Edit8, 100, 406, 340, 21);
+  AddControl(WC_BUTTONW, L"浏览", button, Button3, 448, 404, 85, 25);
+  SetHint(Item(Button3), "设置关机前声音提示的音频文件，仅支持wav文件。");
+
+  AddControl(WC_BUTTONW, L"确定(&O)", button, Button1, 356, 458, 85, 28);
+  SetHint(Item(Button1), "仅对本机设置");
+  // Enter with no other button focused cancels: options are saved only on purpose.
+  AddControl(WC_BUTTONW, L"取消(&C)", WS_TABSTOP | BS_DEFPUSHBUTTON, Button2, 448, 458, 85, 28);
+  SetHint(Item(Button2), "取消本次操作");
+  SendMessageW(hwnd_, DM_SETDEFID, Button2, 0);
+}
+
+bool SettingsDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case Button1: Button1Click(); return true;
+        case Button2:
+        case IDCANCEL: Close(); return true;
+        case Button3: Button3Click(); return true;
+        case Button4: Button4Click(); return true;
+        case Button5: Button5Click(); return true;
+        case Button6: Button6Click(); return true;
+        case Button7: Button7Click(); return true;
+        case Button8: Button8Click(); return true;
+        case ComboBox1:
+          if (HIWORD(wParam) == CBN_SELCHANGE) ComboBox1Change();
+          return true;
+        default: return false;
+      }
+    case WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      if (header->idFrom != ListView1) return false;
+      if (header->code == NM_CLICK) ListView1Click();
+      if (header->code == LVN_COLUMNCLICK) ListView1ColumnClick(reinterpret_cast<const NMLISTVIEW*>(lParam)->iSubItem);
+      // The box stays on its cell, so it goes away when the rows move under it.
+      if (header->code == LVN_BEGINSCROLL) HideEnableBox();
+      return false;
+    }
+    case WM_CLOSE:
+      Close();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void SettingsDialog::ShowRows(std::optional<int> selectSlot) {
+  HWND list = Item(ListView1);
+  SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+  SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+  int index = 0;
+  for (const TaskRecord& row : list_.rows()) {
+    const std::array<std::wstring, 5> texts = {std::to_wstring(row.slot), Widen(row.scheduleText),
+                                               Widen(row.taskTypeName), Widen(row.taskArgument),
+                                               Widen(row.enableFlag)};
+    LVITEMW item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = index;
+    item.pszText = const_cast<wchar_t*>(texts[0].c_str());
+    SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    for (int column = 1; column < 5; ++column) {
+      item.iSubItem = column;
+      item.pszText = const_cast<wchar_t*>(texts[static_cast<std::size_t>(column)].c_str());
+      SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    }
+    if (selectSlot == row.slot) {
+      ListView_SetItemState(list, index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    }
+    ++index;
+  }
+  SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(list, nullptr, TRUE);
+}
+
+void SettingsDialog::ShowOptions() {
+  const Settings& s = context_.settings;
+  SetControlText(Item(Edit5), CountdownMinutesText(s.tishi));
+  SetControlText(Item(Edit8), s.soundpath);
+  SetChecked(Item(CheckBox5), s.shutapp != 0);
+  SetChecked(Item(CheckBox3), s.rejian != 0);
+  bool kaiji = false;
+  try {
+    kaiji = TaskStore(context_.storeKey, context_.settings).ReadKaiji() != 0;
+  } catch (const Error&) {
+    // Not there (yet): the option is off, as its default says.
+  }
+  SetChecked(Item(CheckBox1), kaiji);
+}
+
+std::optional<int> SettingsDialog::SelectedSlot() const {
+  const LRESULT index = SendMessageW(Item(ListView1), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
+  if (index < 0 || static_cast<std::size_t>(index) >= list_.rows().size()) return std::nullopt;
+  return list_.rows()[static_cast<std::size_t>(index)].slot;
+}
+
+void SettingsDialog::HideEnableBox() {
+  ShowWindow(Item(ComboBox1), SW_HIDE);
+  enableBoxSlot_.reset();
+}
+
+std::vector<TaskEditor*> SettingsDialog::OpenEditors() const {
+  std::vector<TaskEditor*> open;
+  for (const auto& editor : editors_) {
+    if (editor->IsOpen()) open.push_back(editor.get());
+  }
+  return open;
+}
+
+void SettingsDialog::OpenEditor(std::optional<int> slot) {
+  // Editors closed since the last time are done with; none of them is on the stack here.
+  std::erase_if(editors_, [](const auto& editor) { return !editor->IsOpen(); });
+  editors_.push_back(std::make_unique<TaskEditor>(
+      instance_, hwnd_, TaskEditorContext{context_.storeKey, context_.settings, context_.osMajorVersion}, *this,
+      slot));
+}
+
+void SettingsDialog::TaskWritten(const TaskRecord& row) {
+  HideEnableBox();
+  list_.TaskWritten(row);
+  ShowRows();
+}
+
+void SettingsDialog::Close() {
+  if (!open_) return;
+  open_ = false;
+  // An editor's row belongs in this list; with the list gone it writes nothing.
+  for (const auto& editor : editors_) editor->Close();
+  ShowWindow(hwnd_, SW_HIDE);
+  context_.host.ResumeScan();
+}
+
+void SettingsDialog::Button1Click() {
+  SettingsInput input;
+  input.showBootTime = IsChecked(Item(CheckBox1));
+  input.countdownMinutes = ControlText(Item(Edit5));
+  input.soundPath = ControlText(Item(Edit8));
+  input.closePrograms = IsChecked(Item(CheckBox5));
+  input.ctrlHotkeys = IsChecked(Item(CheckBox3));
+  input.autostart = IsChecked(Item(CheckBox2));
+  try {
+    const std::int32_t seconds =
+        TaskStore(context_.storeKey, context_.settings).SaveSettings(input, context_.runKey, context_.exePath);
+    context_.host.SetCountdownMaximum(seconds);
+  } catch (const std::exception& error) {
+    ShowErrorBox(hwnd_, error);
+    return;
+  }
+  Close();
+}
+
+void SettingsDialog::Button3Click() {
+  const FileDialogOptions options{L"选择声音提示文件", L"wav文件(*.wav)|*.wav|任何文件(*.*)|*.*", 1,
+                                  ExecutableFolder()};
+  if (const auto file = ChooseFileToOpen(hwnd_, options)) SetWindowTextW(Item(Edit8), file->c_str());
+}
+
+void SettingsDialog::Button5Click() {
+  const auto slot = SelectedSlot();
+  if (!slot) {
+    ShowMessage(hwnd_, "请选择要修改的任务", L"错误", kFailed);
+    return;
+  }
+  OpenEditor(slot);
+}
+
+void SettingsDialog::Button6Click() {
+  const auto slot = SelectedSlot();
+  if (!slot) {
+    ShowMessage(hwnd_, "请选择要删除的任务", L"错误", kFailed);
+    return;
+  }
+  HideEnableBox();
+  try {
+    TaskStore(context_.storeKey, context_.settings).DeleteTask(*slot);
+  } catch (const std::exception& error) {
+    ShowErrorBox(hwnd_, error);
+    return;
+  }
+  list_.TaskDeleted(*slot);
+  for (const auto& editor : editors_) editor->TaskDeleted(*slot);
+  ShowRows();
+}
+
+void SettingsDialog::ListView1Click() {
+  const auto slot = SelectedSlot();
+  if (!slot) {
+    HideEnableBox();
+    return;
+  }
+  HWND list = Item(ListView1), box = Item(ComboBox1);
+  const int index = static_cast<int>(*list_.RowOf(*slot));
+  RECT cell{LVIR_BOUNDS, static_cast<int>(TaskColumn::Enabled), 0, 0};
+  SendMessageW(list, LVM_GETSUBITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&cell));
+  MapWindowPoints(list, hwnd_, reinterpret_cast<POINT*>(&cell), 2);
+  SetWindowPos(box, HWND_TOP, cell.left, cell.top, cell.right - cell.left, Scaled(120), 0);
+  try {
+    const std::string flag = TaskStore(context_.storeKey, context_.settings).ReadTaskValue('D', *slot);
+    if (flag == kEnabledFlag) SendMessageW(box, CB_SETCURSEL, 0, 0);
+    if (flag == kDisabledFlag) SendMessageW(box, CB_SETCURSEL, 1, 0);
+  } catch (const std::exception& error) {
+    ShowErrorBox(hwnd_, error);
+    return;
+  }
+  enableBoxSlot_ = slot;
+  ShowWindow(box, SW_SHOW);
+}
+
+void SettingsDialog::ComboBox1Change() {
+  if (!enableBoxSlot_) return;
+  const std::string flag = ControlText(Item(ComboBox1));
+  try {
+    TaskStore(context_.storeKey, context_.settings).SetTaskEnabled(*enableBoxSlot_, flag);
+  } catch (const std::exception& error) {
+    ShowErrorBox(hwnd_, error);
+    return;
+  }
+  list_.SetEnableFlag(*enableBoxSlot_, flag);
+  LVITEMW item{};
+  item.iSubItem = static_cast<int>(TaskColumn::Enabled);
+  const std::wstring text = Widen(flag);
+  item.pszText = const_cast<wchar_t*>(text.c_str());
+  SendMessageW(Item(ListView1), LVM_SETITEMTEXTW, *list_.RowOf(*enableBoxSlot_), reinterpret_cast<LPARAM>(&item));
+}
+
+void SettingsDialog::ListView1ColumnClick(int column) {
+  HideEnableBox();
+  const auto selected = SelectedSlot();
+  list_.SortBy(static_cast<TaskColumn>(column), sortDirection_.NextAscending());
+  ShowRows(selected);
+}
+
+void SettingsDialog::Button7Click() {
+  const FileDialogOptions options{L"导入Zorvik设置", L"文本文件(*.txt)|*.txt|任何文件(*.*)|*.*", 1, {}};
+  const auto path = ChooseFileToOpen(hwnd_, options);
+  if (!path) return;
+  const auto bytes = ReadWholeFile(*path);
+  if (!bytes) {
+    MessageBoxW(hwnd_, (FileNameOf(*path) + L"文件打开失败！").c_str(), L"失败", MB_OK);
+    return;
+  }
+  SettingsFileData data;
+  try {
+    data = ParseSettingsFile(DecodeImportFile(*bytes));
+  } catch (const Error& error) {
+    ShowMessage(hwnd_, error.what(), L"失败", kFailed);
+    return;
+  }
+  const int answer = MessageBoxW(hwnd_, L"选择<是>则重置，选择<否>则追加所有任务设置，取消导入则按<取消>按钮。",
+                                 L"是否重置Zorvik的所有设置？", MB_YESNOCANCEL);
+  if (answer != IDYES && answer != IDNO) return;
+  const ImportMode mode = answer == IDYES ? ImportMode::Reset : ImportMode::Append;
+  try {
+    ImportSettingsFile(context_.storeKey, context_.settings, data, mode);
+  } catch (const Error& error) {
+    ShowMessage(hwnd_, error.what(), L"失败", kFailed);
+    return;
+  }
+  context_.host.SetCountdownMaximum(context_.settings.tishi);
+  if (mode == ImportMode::Reset) {
+    for (const auto& editor : editors_) editor->AllTasksReplaced();
+  }
+  HideEnableBox();
+  try {
+    list_ = TaskList(TaskStore(context_.storeKey, context_.settings).ReadAllTasks());
+  } catch (const std::exception& error) {
+    ShowErrorBox(hwnd_, error);
+  }
+  ShowRows();
+  // The boxes show what was imported, so that OK cannot write the old options back.
+  ShowOptions();
+}
+
+void SettingsDialog::Button8Click() {
+  const auto path = ChooseFileToSave(hwnd_, {L"导出Zorvik设置", L"文本文件(*.txt)|*.txt", 1, {}});
+  if (!path) return;
+  std::string text;
+  try {
+    text = ComposeSettingsFile(context_.storeKey, context_.settings, LocalDateTimeText());
+  } catch (const std::exception& error) {
+    ShowErrorBox(hwnd_, error);
+    return;
+  }
+  switch (WriteWholeFile(*path, EncodeExportFile(text))) {
+    case WriteOutcome::Written:
+      break;
+    case WriteOutcome::CreateFailed:
+      MessageBoxW(hwnd_, L"创建导出文件失败！", L"失败", MB_OK);
+      break;
+    case WriteOutcome::WriteFailed:
+      MessageBoxW(hwnd_, L"写入导出文件失败！", L"失败", MB_OK);
+      break;
+  }
+}
+
+void SettingsOpener::Open() {
+  if (dialog_ && dialog_->IsOpen()) {
+    dialog_->BringForward();
+    return;
+  }
+  dialog_.reset();
+  dialog_ = std::make_unique<SettingsDialog>(instance_, context_, sortDirection_);
+}
+
+}  // namespace zorvik

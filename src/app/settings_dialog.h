@@ -1,0 +1,111 @@
+// The settings dialog (TForm3): the task list with add, modify, delete,
+// enable and sort, the options, and the import and export file.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "form.h"
+#include "task_editor.h"
+#include "task_list.h"
+#include "task_store.h"
+
+namespace zorvik {
+
+// What the dialog needs of the main window.
+class SettingsHost {
+ public:
+  // The scan stays away from the store while the dialog is open; resuming
+  // is the main window's call, since it knows whether monitoring is on.
+  virtual void PauseScan() = 0;
+  virtual void ResumeScan() = 0;
+  virtual void SetCountdownMaximum(int seconds) = 0;
+
+ protected:
+  ~SettingsHost() = default;
+};
+
+struct SettingsContext {
+  KeyValueStore& storeKey;
+  Settings& settings;
+  KeyValueStore& runKey;  // where the autostart value lives
+  std::string exePath;    // what the autostart value names
+  int osMajorVersion;
+  SettingsHost& host;
+};
+
+
+class SettingsDialog final : public Form, public TaskEditorHost {
+ public:
+  static constexpr const wchar_t* kClassName = L"TForm3";
+
+  // The control identifiers, named after the form's components.
+  enum Control : int {
+    ListView1 = 201,
+    ComboBox1 = 202,  // the enable box
+    Button1 = 211, Button2, Button3, Button4, Button5, Button6, Button7, Button8,
+    CheckBox1 = 221, CheckBox2, CheckBox3, CheckBox5 = 225,
+    Edit5 = 231, Edit8 = 232,
+  };
+
+  // Pauses the scan and shows the dialog filled from the store.
+  SettingsDialog(HINSTANCE instance, const SettingsContext& context, SortDirection& sortDirection);
+  ~SettingsDialog() override;
+
+  const TaskList& rows() const { return list_; }
+  // The editors opened from this dialog that are still open.
+  std::vector<TaskEditor*> OpenEditors() const;
+
+ private:
+  void Build() override;
+  bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void TaskWritten(const TaskRecord& row) override;
+
+  void ShowRows(std::optional<int> selectSlot = std::nullopt);
+  void ShowOptions();
+  std::optional<int> SelectedSlot() const;
+  void HideEnableBox();
+  void OpenEditor(std::optional<int> slot);
+  void Close();
+
+  void Button1Click();
+  void Button3Click();
+  void Button4Click() { OpenEditor(std::nullopt); }
+  void Button5Click();
+  void Button6Click();
+  void Button7Click();
+  void Button8Click();
+  void ListView1Click();
+  void ListView1ColumnClick(int column);
+  void ComboBox1Change();
+
+  SettingsContext context_;
+  SortDirection& sortDirection_;
+  TaskList list_;
+  std::optional<int> enableBoxSlot_;  // the task of the row the enable box sits on
+  std::vector<std::unique_ptr<TaskEditor>> editors_;
+  bool open_ = true;
+};
+
+// The tray item "设置(&S)": one settings dialog at a time, and the sort
+// direction that outlives each of them.
+class SettingsOpener {
+ public:
+  SettingsOpener(HINSTANCE instance, const SettingsContext& context) : instance_(instance), context_(context) {}
+
+  // Shows a new dialog, or brings the open one forward.
+  void Open();
+  SettingsDialog* dialog() const { return dialog_.get(); }
+
+ private:
+  HINSTANCE instance_;
+  SettingsContext context_;
+  SortDirection sortDirection_;
+  std::unique_ptr<SettingsDialog> dialog_;
+};
+
+}  // namespace zorvik

@@ -1,0 +1,327 @@
+#include "task_editor.h"
+
+#include <commctrl.h>
+
+#include <array>
+#include <exception>
+
+#include "error_box.h"
+#include "file_dialogs.h"
+#include "layout.h"
+#include "system_clock.h"
+#include "text.h"
+
+namespace zorvik {
+
+namespace {
+
+constexpr UINT kShowLoadProblems = WM_APP + 1;
+constexpr int kScheduleRowTop = 10, kScheduleRowStep = 27;
+
+constexpr std::array<const wchar_t*, 8> kScheduleCaptions = {L"空闲", L"一次", L"每天", L"每周",
+                                                             L"每月", L"每年", L"开机", L"每隔"};
+
+int RowTop(int row) { return kScheduleRowTop + row * kScheduleRowStep; }
+
+TimeOfDay PickerTime(HWND picker) {
+  SYSTEMTIME time{};
+  SendMessageW(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&time));
+  return {time.wHour, time.wMinute};
+}
+
+void SetPickerTime(HWND picker, TimeOfDay time) {
+  SYSTEMTIME value{};
+  SendMessageW(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&value));
+  value.wHour = static_cast<WORD>(time.hour);
+  value.wMinute = static_cast<WORD>(time.minute);
+  value.wSecond = 0;
+  value.wMilliseconds = 0;
+  SendMessageW(picker, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&value));
+}
+
+void AddItems(HWND combo, int first, int last) {
+  for (int n = first; n <= last; ++n) {
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::to_wstring(n).c_str()));
+  }
+}
+
+}  // namespace
+
+TaskEditor::TaskEditor(HINSTANCE instance, HWND owner, const TaskEditorContext& context, TaskEditorHost& host,
+                       std::optional<int> slot)
+    : Form(instance), context_(context), host_(host), dateFormat_(UserShortDateFormat()) {
+  CreateForm(kClassName, owner, L"任务", 420, 383);
+  SetControlText(Item(Label9), UptimeLabelText(GetTickCount()));
+
+  const ClockReading now = ReadClock();
+  TaskEditorFields fields =
+      OpeningEditorFields({now.year, now.month, now.day}, {now.hour, now.minute}, slot.has_value());
+  if (slot) {
+    edited_.emplace(*slot);
+    TaskRecord task{*slot, "", "", "", ""};
+    try {
+      TaskStore store(context_.storeKey, context_.settings);
+      task.scheduleText = store.ReadTaskValue('A', *slot);
+      task.taskTypeName = store.ReadTaskValue('B', *slot);
+      task.taskArgument = store.ReadTaskValue('C', *slot);
+    } catch (const std::exception& error) {
+      loadProblems_ = error.what();
+    }
+    EditorLoad load = LoadEditorFields(task, fields, dateFormat_, now.year);
+    fields = std::move(load.fields);
+    if (!load.problems.empty()) loadProblems_ = DescribeLoadProblems(load.problems);
+    PresentType(*fields.typeIndex, false);
+  }
+  ShowFields(fields);
+  ShowWindow(hwnd_, SW_SHOW);
+  // Told once the editor is on screen, beside the fields it names.
+  if (!loadProblems_.empty()) PostMessageW(hwnd_, kShowLoadProblems, 0, 0);
+}
+
+void TaskEditor::Build() {
+  const DWORD edit = WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
+  const DWORD digits = edit | ES_NUMBER;  // the count boxes take digits and backspace only
+  const DWORD combo = WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL;
+  const DWORD time = WS_TABSTOP | DTS_TIMEFORMAT | DTS_UPDOWN;
+  const auto label = [&](const wchar_t* text, int x, int y, int width, int id = -1) {
+    AddControl(WC_STATICW, text, SS_LEFT, id, x, y + 3, width, 16);
+  };
+  const auto picker = [&](int id, int x, int y, DWORD style) {
+    HWND control = AddControl(DATETIMEPICK_CLASSW, L"", style, id, x, y, 70, 21);
+    if (style & DTS_TIMEFORMAT) SendMessageW(control, DTM_SETFORMATW, 0, reinterpret_cast<LPARAM>(L"HH:mm"));
+    SetPickerTime(control, {0, 0});
+    return control;
+  };
+  const auto dayBox = [&](int id, int x, int y, int last) {
+    HWND control = AddControl(WC_COMBOBOXW, L"", combo, id, x, y, 50, 200);
+    AddItems(control, 1, last);
+    return control;
+  };
+
+  for (int row = 0; row < 8; ++row) {
+    AddControl(WC_BUTTONW, kScheduleCaptions[row], BS_AUTORADIOBUTTON | WS_TABSTOP | (row == 0 ? WS_GROUP : 0),
+               RadioButton1 + row, 16, RowTop(row), 58, 20);
+  }
+  AddControl(WC_EDITW, L"", digits | WS_GROUP, Edit1, 80, RowTop(0), 60, 21);
+  label(L"分钟", 146, RowTop(0), 40);
+
+  HWND date = picker(DateTimePicker1, 80, RowTop(1), WS_TABSTOP | DTS_SHORTDATEFORMAT);
+  SetWindowPos(date, nullptr, 0, 0, Scaled(110), Scaled(21), SWP_NOMOVE | SWP_NOZORDER);
+  picker(DateTimePicker2, 196, RowTop(1), time);
+  picker(DateTimePicker3, 80, RowTop(2), time);
+
+  dayBox(ComboBox1, 80, RowTop(3), 7);
+  label(L"日", 134, RowTop(3), 16);
+  picker(DateTimePicker4, 154, RowTop(3), time);
+  dayBox(ComboBox2, 80, RowTop(4), 31);
+  label(L"日", 134, RowTop(4), 16);
+  picker(DateTimePicker5, 154, RowTop(4), time);
+  dayBox(ComboBox3, 80, RowTop(5), 12);
+  label(L"月", 134, RowTop(5), 16);
+  dayBox(ComboBox4, 154, RowTop(5), 31);
+  label(L"日", 208, RowTop(5), 16);
+  picker(DateTimePicker6, 228, RowTop(5), time);
+
+  AddControl(WC_EDITW, L"", digits, Edit3, 80, RowTop(6), 50, 21);
+  label(L"时", 134, RowTop(6), 16);
+  AddControl(WC_EDITW, L"", digits, Edit4, 154, RowTop(6), 50, 21);
+  label(L"分", 208, RowTop(6), 16);
+  label(L"", 232, RowTop(6), 180, Label9);
+
+  AddControl(WC_EDITW, L"", digits, Edit2, 80, RowTop(7), 50, 21);
+  label(L"分", 134, RowTop(7), 16);
+  picker(DateTimePicker7, 154, RowTop(7), time);
+  label(L"开始", 228, RowTop(7), 40);
+
+  for (int id = DateTimePicker2; id <= DateTimePicker6; ++id) SetHint(Item(id), "时：分");
+
+  label(L"任务类型:", 12, 240, 86);
+  HWND types = AddControl(WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, ComboBox5, 100, 240, 150, 320);
+  for (std::string_view name : kTaskTypeNames) {
+    SendMessageW(types, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(name).c_str()));
+  }
+  ShowWindow(picker(DateTimePicker8, 258, 240, time), SW_HIDE);
+
+  label(L"提醒语:", 12, 272, 86, Label6);
+  AddControl(WC_COMBOBOXW, L"", combo, ComboBox6, 100, 272, 230, 200);
+  AddControl(WC_BUTTONW, L"浏览(&S)", WS_TABSTOP | BS_PUSHBUTTON, Button1, 336, 270, 72, 25);
+
+  label(L"目标文件夹：", 12, 304, 86, Label13);
+  AddControl(WC_COMBOBOXW, L"", combo, ComboBox7, 100, 304, 230, 200);
+  AddControl(WC_BUTTONW, L"浏览(&D)", WS_TABSTOP | BS_PUSHBUTTON, Button4, 336, 302, 72, 25);
+  AddControl(WC_BUTTONW, L"备份时覆盖(&F)", WS_TABSTOP | BS_AUTOCHECKBOX, CheckBox1, 100, 332, 150, 20);
+  for (int id : {Label13, ComboBox7, Button4, CheckBox1}) ShowWindow(Item(id), SW_HIDE);
+
+  AddControl(WC_BUTTONW, L"确定(&O)", WS_TABSTOP | BS_PUSHBUTTON, Button2, 246, 350, 78, 26);
+  AddControl(WC_BUTTONW, L"取消(&C)", WS_TABSTOP | BS_PUSHBUTTON, Button3, 330, 350, 78, 26);
+}
+
+bool TaskEditor::HandleMessage(UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case ComboBox5:
+          if (HIWORD(wParam) == CBN_SELCHANGE) ComboBox5Change();
+          return true;
+        case Button1: Button1Click(); return true;
+        case Button2: Button2Click(); return true;
+        case Button4: Button4Click(); return true;
+        case Button3:
+        case IDCANCEL: Close(); return true;
+        default: return false;
+      }
+    case WM_CLOSE:
+      Close();
+      return true;
+    case kShowLoadProblems:
+      ShowLoadProblems();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TaskEditor::TaskDeleted(int slot) {
+  if (edited_) edited_->TaskDeleted(slot);
+}
+
+void TaskEditor::AllTasksReplaced() {
+  if (edited_) edited_->AllTasksReplaced();
+}
+
+void TaskEditor::Close() { ShowWindow(hwnd_, SW_HIDE); }
+
+std::optional<int> TaskEditor::TypeIndex() const {
+  const LRESULT index = SendMessageW(Item(ComboBox5), CB_GETCURSEL, 0, 0);
+  if (index == CB_ERR) return std::nullopt;
+  return static_cast<int>(index);
+}
+
+TaskEditorFields TaskEditor::ReadFields() const {
+  TaskEditorFields f;
+  for (std::size_t row = 0; row < kScheduleKinds.size(); ++row) {
+    if (IsChecked(Item(RadioButton1 + static_cast<int>(row)))) f.kind = kScheduleKinds[row];
+  }
+  f.idleMinutes = ControlText(Item(Edit1));
+  SYSTEMTIME date{};
+  SendMessageW(Item(DateTimePicker1), DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&date));
+  f.onceDate = {date.wYear, date.wMonth, date.wDay};
+  f.onceTime = PickerTime(Item(DateTimePicker2));
+  f.dailyTime = PickerTime(Item(DateTimePicker3));
+  f.weekDay = ControlText(Item(ComboBox1));
+  f.weeklyTime = PickerTime(Item(DateTimePicker4));
+  f.monthDay = ControlText(Item(ComboBox2));
+  f.monthlyTime = PickerTime(Item(DateTimePicker5));
+  f.month = ControlText(Item(ComboBox3));
+  f.yearDay = ControlText(Item(ComboBox4));
+  f.yearlyTime = PickerTime(Item(DateTimePicker6));
+  f.bootHours = ControlText(Item(Edit3));
+  f.bootMinutes = ControlText(Item(Edit4));
+  f.intervalMinutes = ControlText(Item(Edit2));
+  f.intervalStart = PickerTime(Item(DateTimePicker7));
+  f.typeIndex = TypeIndex();
+  f.argument = ControlText(Item(ComboBox6));
+  f.wakeTime = PickerTime(Item(DateTimePicker8));
+  f.backupTarget = ControlText(Item(ComboBox7));
+  f.overwrite = IsChecked(Item(CheckBox1));
+  return f;
+}
+
+void TaskEditor::ShowFields(const TaskEditorFields& f) {
+  for (std::size_t row = 0; row < kScheduleKinds.size(); ++row) {
+    SetChecked(Item(RadioButton1 + static_cast<int>(row)), f.kind == kScheduleKinds[row]);
+  }
+  SetControlText(Item(Edit1), f.idleMinutes);
+  SYSTEMTIME date{};
+  date.wYear = static_cast<WORD>(f.onceDate.year);
+  date.wMonth = static_cast<WORD>(f.onceDate.month);
+  date.wDay = static_cast<WORD>(f.onceDate.day);
+  SendMessageW(Item(DateTimePicker1), DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&date));
+  SetPickerTime(Item(DateTimePicker2), f.onceTime);
+  SetPickerTime(Item(DateTimePicker3), f.dailyTime);
+  SetControlText(Item(ComboBox1), f.weekDay);
+  SetPickerTime(Item(DateTimePicker4), f.weeklyTime);
+  SetControlText(Item(ComboBox2), f.monthDay);
+  SetPickerTime(Item(DateTimePicker5), f.monthlyTime);
+  SetControlText(Item(ComboBox3), f.month);
+  SetControlText(Item(ComboBox4), f.yearDay);
+  SetPickerTime(Item(DateTimePicker6), f.yearlyTime);
+  SetControlText(Item(Edit3), f.bootHours);
+  SetControlText(Item(Edit4), f.bootMinutes);
+  SetControlText(Item(Edit2), f.intervalMinutes);
+  SetPickerTime(Item(DateTimePicker7), f.intervalStart);
+  SendMessageW(Item(ComboBox5), CB_SETCURSEL, f.typeIndex ? static_cast<WPARAM>(*f.typeIndex) : static_cast<WPARAM>(-1), 0);
+  SetControlText(Item(ComboBox6), f.argument);
+  SetPickerTime(Item(DateTimePicker8), f.wakeTime);
+  SetControlText(Item(ComboBox7), f.backupTarget);
+  SetChecked(Item(CheckBox1), f.overwrite);
+}
+
+void TaskEditor::PresentType(int typeIndex, bool typeChanged) {
+  const TaskTypePresentation p = PresentTaskType(typeIndex, context_.osMajorVersion);
+  HWND argument = Item(ComboBox6);
+  SendMessageW(argument, CB_RESETCONTENT, 0, 0);
+  for (std::string_view preset : p.presets) {
+    SendMessageW(argument, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(preset).c_str()));
+  }
+  if (typeChanged) SetControlText(argument, p.argumentText);
+  SetHint(argument, p.hint);
+  SetControlText(Item(Label6), p.argumentLabel);
+  ShowWindow(Item(Button1), p.showBrowse ? SW_SHOW : SW_HIDE);
+  ShowWindow(Item(DateTimePicker8), p.showWakeTime ? SW_SHOW : SW_HIDE);
+  for (int id : {Label13, ComboBox7, Button4, CheckBox1}) {
+    ShowWindow(Item(id), p.showBackupTarget ? SW_SHOW : SW_HIDE);
+  }
+  if (typeChanged && p.showBackupTarget) SetControlText(Item(ComboBox7), "");
+}
+
+void TaskEditor::ComboBox5Change() {
+  if (const auto index = TypeIndex()) PresentType(*index, true);
+}
+
+void TaskEditor::Button1Click() {
+  const TaskTypePresentation p = PresentTaskType(TypeIndex().value_or(0), context_.osMajorVersion);
+  if (!p.browseFolderPrompt.empty()) {
+    SetWindowTextW(Item(ComboBox6), ChooseFolder(hwnd_, Widen(p.browseFolderPrompt)).c_str());
+  } else if (const auto file = ChooseFileToOpen(hwnd_, {})) {
+    SetWindowTextW(Item(ComboBox6), file->c_str());
+  }
+}
+
+void TaskEditor::Button4Click() {
+  const std::string chosen = Narrow(ChooseFolder(hwnd_, Widen(kBackupTargetPrompt)));
+  SetControlText(Item(ComboBox7), BackupTargetFor(TypeIndex().value_or(0), chosen, ControlText(Item(ComboBox6))));
+}
+
+void TaskEditor::Button2Click() {
+  TaskEditorFields fields = ReadFields();
+  if (const auto problem = CheckEditorFields(fields)) {
+    ShowMessage(hwnd_, *problem, L"提示", MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  const ComposedTask task = ComposeEditorTask(fields, dateFormat_);
+  // Empty after-boot boxes were written as "0"; the boxes say so.
+  SetControlText(Item(Edit3), fields.bootHours);
+  SetControlText(Item(Edit4), fields.bootMinutes);
+
+  std::optional<int> slot;
+  std::string flag;
+  try {
+    slot = WriteEditorTask(context_.storeKey, context_.settings, edited_ ? &*edited_ : nullptr, task);
+    if (slot) flag = TaskStore(context_.storeKey, context_.settings).ReadTaskValue('D', *slot);
+  } catch (const std::exception& error) {
+    ShowErrorBox(hwnd_, error);
+    return;
+  }
+  if (!slot) {
+    ShowMessage(hwnd_, kEditedTaskGone, L"提示", MB_OK | MB_ICONWARNING);
+    Close();
+    return;
+  }
+  host_.TaskWritten({*slot, task.scheduleText, task.taskTypeName, fields.argument, flag});
+  Close();
+}
+
+void TaskEditor::ShowLoadProblems() { ShowMessage(hwnd_, loadProblems_, L"提示", MB_OK | MB_ICONWARNING); }
+
+}  // namespace zorvik

@@ -1,0 +1,85 @@
+// The task editor (TForm5): one task's schedule, type and argument. It is
+// opened by the settings dialog to add a task or to edit one, and its OK
+// writes only that task.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+
+#include "date_format.h"
+#include "form.h"
+#include "task_editor_model.h"
+#include "task_store.h"
+
+namespace zorvik {
+
+// Where the editor's OK puts the row of the task it wrote.
+class TaskEditorHost {
+ public:
+  virtual void TaskWritten(const TaskRecord& row) = 0;
+
+ protected:
+  ~TaskEditorHost() = default;
+};
+
+struct TaskEditorContext {
+  KeyValueStore& storeKey;
+  Settings& settings;
+  int osMajorVersion;
+};
+
+class TaskEditor final : public Form {
+ public:
+  static constexpr const wchar_t* kClassName = L"TForm5";
+
+  // The control identifiers, named after the form's components.
+  enum Control : int {
+    RadioButton1 = 101, RadioButton2, RadioButton3, RadioButton4, RadioButton5, RadioButton6, RadioButton7,
+    RadioButton8,
+    Edit1 = 111, Edit2, Edit3, Edit4,
+    DateTimePicker1 = 121, DateTimePicker2, DateTimePicker3, DateTimePicker4, DateTimePicker5, DateTimePicker6,
+    DateTimePicker7, DateTimePicker8,
+    ComboBox1 = 131, ComboBox2, ComboBox3, ComboBox4, ComboBox5, ComboBox6, ComboBox7,
+    Button1 = 141, Button2, Button3, Button4,
+    CheckBox1 = 151,
+    Label6 = 162, Label9, Label13,
+  };
+
+
+  // Opens the editor for a new task, or for the task in `slot`. A task that
+  // cannot be read whole is loaded as far as it goes, and the editor then
+  // says which fields it could not read.
+  TaskEditor(HINSTANCE instance, HWND owner, const TaskEditorContext& context, TaskEditorHost& host,
+             std::optional<int> slot);
+
+  // The settings dialog reports what happens to the tasks while the editor
+  // is open, so that OK still writes the task the editor was opened for.
+  void TaskDeleted(int slot);
+  void AllTasksReplaced();
+
+  void Close();
+
+ private:
+  void Build() override;
+  bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  TaskEditorFields ReadFields() const;
+  void ShowFields(const TaskEditorFields& fields);
+  std::optional<int> TypeIndex() const;
+  void PresentType(int typeIndex, bool typeChanged);
+
+  void ComboBox5Change();
+  void Button1Click();
+  void Button2Click();
+  void Button4Click();
+  void ShowLoadProblems();
+
+  TaskEditorContext context_;
+  TaskEditorHost& host_;
+  std::optional<EditedTask> edited_;
+  ShortDateFormat dateFormat_;
+  std::string loadProblems_;
+};
+
+}  // namespace zorvik

@@ -1,0 +1,59 @@
+// The rows of the settings dialog's task list, kept apart from the list
+// control so that every change to them (sorting, a delete, an edit) is
+// decided here and the control only shows the result.
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "task_store.h"
+
+namespace zorvik {
+
+// The list's columns, in the order they are shown.
+enum class TaskColumn { Number, Schedule, Type, Argument, Enabled };
+
+// The sort direction of the list's header clicks: descending first, then
+// flipping at each click on any column, for the whole run of the program.
+class SortDirection {
+ public:
+  // The direction of this click; the next one sorts the other way.
+  bool NextAscending() {
+    const bool ascending = ascending_;
+    ascending_ = !ascending_;
+    return ascending;
+  }
+
+ private:
+  bool ascending_ = false;
+};
+
+class TaskList {
+ public:
+  TaskList() = default;
+  explicit TaskList(std::vector<TaskRecord> rows) : rows_(std::move(rows)) {}
+
+  const std::vector<TaskRecord>& rows() const { return rows_; }
+  std::optional<std::size_t> RowOf(int slot) const;
+
+  // Numbers compare as numbers; texts compare with A-Z folded to a-z and
+  // every other byte as it is, so Chinese texts keep their byte order.
+  // Equal rows keep their order.
+  void SortBy(TaskColumn column, bool ascending);
+
+  // After the store deleted `slot`: its row goes, and every row above it
+  // takes the number its task now has, wherever the row stands.
+  void TaskDeleted(int slot);
+
+  // After the editor wrote `row`: the task's old row goes and the new one
+  // is added at the bottom.
+  void TaskWritten(const TaskRecord& row);
+
+  void SetEnableFlag(int slot, std::string_view flag);
+
+ private:
+  std::vector<TaskRecord> rows_;
+};
+
+}  // namespace zorvik

@@ -1,0 +1,14 @@
+// Facts about the running system that the dialogs show.
+#pragma once
+
+#include <string>
+
+namespace zorvik {
+
+// The real major version (10 on Windows 10 and 11), whatever the manifest says.
+int OsMajorVersion();
+
+// Now, as the user's short date and long time, for the export header.
+std::string LocalDateTimeText();
+
+}  // namespace zorvik

@@ -1,0 +1,551 @@
+// The settings dialog driven through its controls, over an in-memory store.
+#include "settings_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "form_driver.h"
+#include "handles.h"
+#include "layout_check.h"
+#include "text.h"
+#include "wine_support.h"
+
+namespace zorvik {
+namespace {
+
+using namespace testing;
+using Rows = std::vector<std::vector<std::wstring>>;
+using D = SettingsDialog;
+using E = TaskEditor;
+
+constexpr char kExePath[] = "C:\\Program Files\\Zorvik\\Zorvik.exe";
+
+class RecordingHost : public SettingsHost {
+ public:
+  void PauseScan() override { ++pauses; }
+  void ResumeScan() override { ++resumes; }
+  void SetCountdownMaximum(int seconds) override { maxima.push_back(seconds); }
+  int pauses = 0, resumes = 0;
+  std::vector<int> maxima;
+};
+
+std::vector<TaskRecord> ThreeTasks() {
+  return {{1, "每天8时0分", "提醒", "下班时间到。", "启用"},
+          {2, "每周7日22时5分", "关闭计算机", "", "禁用"},
+          {3, "空闲10分钟", "打开文件", "C:\\a.mp3", "启用"}};
+}
+
+// A folder of its own for the files a test writes.
+std::filesystem::path Scratch() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  auto folder = std::filesystem::temp_directory_path() / (std::string("zorvik-") + info->name());
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+std::wstring WinPath(const std::filesystem::path& path) { return path.wstring(); }
+
+std::string ReadBytes(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class SettingsDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override { PutStore(key, settings, ThreeTasks()); }
+  void TearDown() override {
+    dialog.reset();
+    Pump();
+  }
+
+  void Open() {
+    dialog = std::make_unique<SettingsDialog>(GetModuleHandleW(nullptr), context, sortDirection);
+    Pump();
+  }
+  HWND Item(int id) const { return dialog->Item(id); }
+  Rows ListedRows() const { return ListRows(Item(D::ListView1)); }
+  void ClickRow(int index) {
+    SelectRow(Item(D::ListView1), index);
+    NMITEMACTIVATE click{};
+    click.hdr = {Item(D::ListView1), static_cast<UINT_PTR>(D::ListView1), static_cast<UINT>(NM_CLICK)};
+    click.iItem = index;
+    SendMessageW(dialog->hwnd(), WM_NOTIFY, D::ListView1, reinterpret_cast<LPARAM>(&click));
+    Pump();
+  }
+  void ClickHeader(int column) {
+    NMLISTVIEW click{};
+    click.hdr = {Item(D::ListView1), static_cast<UINT_PTR>(D::ListView1), static_cast<UINT>(LVN_COLUMNCLICK)};
+    click.iItem = -1;
+    click.iSubItem = column;
+    SendMessageW(dialog->hwnd(), WM_NOTIFY, D::ListView1, reinterpret_cast<LPARAM>(&click));
+    Pump();
+  }
+  // Clicks `button` and answers the message box it opens with `id`.
+  ModalWindow ClickAnswering(int button, const std::wstring& title, int id = IDOK) {
+    auto box = Answer(title, Press(id));
+    Click(Item(button));
+    return box.get();
+  }
+  TaskEditor* OnlyEditor() const {
+    const auto editors = dialog->OpenEditors();
+    return editors.size() == 1 ? editors.front() : nullptr;
+  }
+
+  MemoryStore key, runKey;
+  Settings settings;
+  RecordingHost host;
+  SortDirection sortDirection;
+  SettingsContext context{key, settings, runKey, kExePath, 6, host};
+  std::unique_ptr<SettingsDialog> dialog;
+};
+
+TEST_F(SettingsDialogTest, OpensWithTheListedTasksAndTheStoredOptions) {
+  key.values["A4"] = std::string();  // an unused slot is counted but not listed
+  key.values["TaskNum"] = 4;
+  settings = {1, "D:\\响铃.wav", 90, 4, 1};
+  key.values["kaiji"] = 1;
+  runKey.values["Vevidi"] = std::string("\"") + kExePath + "\"";
+  Open();
+
+  EXPECT_EQ(host.pauses, 1);
+  EXPECT_EQ(WindowText(dialog->hwnd()), L"设置");
+  EXPECT_EQ(ListedRows(), (Rows{{L"1", L"每天8时0分", L"提醒", L"下班时间到。", L"启用"},
+                                {L"2", L"每周7日22时5分", L"关闭计算机", L"", L"禁用"},
+                                {L"3", L"空闲10分钟", L"打开文件", L"C:\\a.mp3", L"启用"}}));
+  const LONG style = GetWindowLongW(Item(D::ListView1), GWL_STYLE);
+  EXPECT_EQ(style & LVS_TYPEMASK, LVS_REPORT);
+  EXPECT_FALSE(style & LVS_EDITLABELS) << "row numbers must not be editable";
+  const DWORD extended = ListView_GetExtendedListViewStyle(Item(D::ListView1));
+  EXPECT_TRUE((extended & LVS_EX_GRIDLINES) && (extended & LVS_EX_FULLROWSELECT));
+
+  EXPECT_EQ(WindowText(Item(D::Edit5)), L"1.5");
+  EXPECT_EQ(WindowText(Item(D::Edit8)), L"D:\\响铃.wav");
+  for (int box : {D::CheckBox1, D::CheckBox2, D::CheckBox3, D::CheckBox5}) EXPECT_TRUE(IsChecked(Item(box))) << box;
+
+  EXPECT_EQ(LayoutProblems(dialog->hwnd()), std::vector<std::string>{});
+  SaveScreenshot("settings-dialog", dialog->hwnd());
+}
+
+TEST_F(SettingsDialogTest, AutostartShowsOnlyForThisProgramsPath) {
+  const struct {
+    const char* value;
+    bool on;
+  } cases[] = {{kExePath, true}, {"\"C:\\Program Files\\Zorvik\\Zorvik.exe\"", true},
+               {"c:\\program files\\zorvik\\zorvik.exe", false}, {"C:\\Other.exe", false}};
+  for (const auto& c : cases) {
+    runKey.values["Vevidi"] = std::string(c.value);
+    Open();
+    EXPECT_EQ(IsChecked(Item(D::CheckBox2)), c.on) << c.value;
+  }
+}
+
+TEST_F(SettingsDialogTest, OkSavesTheOptionsAndCancelDoesNot) {
+  Open();
+  SetText(Item(D::Edit5), L"2.5");
+  SetText(Item(D::Edit8), L"C:\\声音.wav");
+  SetChecked(Item(D::CheckBox2), true);
+  SetChecked(Item(D::CheckBox5), true);
+  Click(Item(D::Button1));
+
+  EXPECT_FALSE(dialog->IsOpen());
+  EXPECT_EQ(host.resumes, 1);
+  EXPECT_EQ(host.maxima, std::vector<int>{150});
+  EXPECT_EQ(std::get<std::int32_t>(key.values["tishi"]), 150);
+  EXPECT_EQ(settings.soundpath, "C:\\声音.wav");
+  EXPECT_EQ(std::get<std::int32_t>(key.values["shutapp"]), 1);
+  EXPECT_EQ(Text(runKey, "Vevidi"), std::string("\"") + kExePath + "\"");
+
+  const auto before = key.values;
+  Open();
+  SetText(Item(D::Edit5), L"9");
+  Click(Item(D::Button2));
+  EXPECT_FALSE(dialog->IsOpen());
+  EXPECT_EQ(key.values, before);
+  EXPECT_EQ(host.resumes, 2);
+}
+
+TEST_F(SettingsDialogTest, AMinutesTextThatIsNoNumberSavesNothing) {
+  Open();
+  const auto before = key.values;
+  SetText(Item(D::Edit5), L"1..5");
+  const ModalWindow box = ClickAnswering(D::Button1, L"Zorvik2024");
+  EXPECT_EQ(box.text, L"'1..5' is not a valid floating point value");
+  EXPECT_TRUE(dialog->IsOpen());
+  EXPECT_EQ(key.values, before);
+  EXPECT_TRUE(host.maxima.empty());
+}
+
+TEST_F(SettingsDialogTest, EnterInAnOptionBoxCancels) {
+  Open();
+  SetText(Item(D::Edit5), L"5");
+  SetFocus(Item(D::Edit5));
+  MSG enter{Item(D::Edit5), WM_KEYDOWN, VK_RETURN, 0, 0, {}};
+  EXPECT_TRUE(IsDialogMessageW(dialog->hwnd(), &enter));
+  Pump();
+  EXPECT_FALSE(dialog->IsOpen());
+  EXPECT_EQ(std::get<std::int32_t>(key.values["tishi"]), 60);
+}
+
+TEST_F(SettingsDialogTest, TheMinutesBoxTakesDigitsAndAPointOnly) {
+  Open();
+  SetText(Item(D::Edit5), L"");
+  for (wchar_t c : std::wstring(L"1a.5-x")) Type(Item(D::Edit5), c);
+  EXPECT_EQ(WindowText(Item(D::Edit5)), L"1.5");
+  Type(Item(D::Edit5), 8);
+  EXPECT_EQ(WindowText(Item(D::Edit5)), L"1.");
+}
+
+TEST_F(SettingsDialogTest, ModifyAndDeleteNeedASelectedRow) {
+  Open();
+  EXPECT_EQ(ClickAnswering(D::Button5, L"错误").text, L"请选择要修改的任务");
+  EXPECT_EQ(ClickAnswering(D::Button6, L"错误").text, L"请选择要删除的任务");
+  EXPECT_EQ(std::get<std::int32_t>(key.values["TaskNum"]), 3);
+  EXPECT_TRUE(dialog->OpenEditors().empty());
+}
+
+TEST_F(SettingsDialogTest, HeaderClicksSortDescendingFirstThenFlipAcrossOpenings) {
+  Open();
+  ClickHeader(0);
+  EXPECT_EQ(ListedRows()[0][0], L"3");
+  ClickHeader(1);  // another column: ascending now, texts by their bytes
+  EXPECT_EQ(ListedRows()[0][1], L"每周7日22时5分");
+  dialog.reset();
+  Open();
+  ClickHeader(4);  // the direction outlives the dialog: descending again
+  EXPECT_EQ(ListedRows()[0][4], L"禁用");
+}
+
+TEST_F(SettingsDialogTest, DeleteRenumbersTheRowsAboveWhateverTheirOrder) {
+  Open();
+  ClickHeader(0);  // rows 3, 2, 1
+  SelectRow(Item(D::ListView1), 1);
+  Click(Item(D::Button6));
+
+  EXPECT_EQ(ListedRows(), (Rows{{L"2", L"空闲10分钟", L"打开文件", L"C:\\a.mp3", L"启用"},
+                                {L"1", L"每天8时0分", L"提醒", L"下班时间到。", L"启用"}}));
+  EXPECT_EQ(Text(key, "A2"), "空闲10分钟");
+  EXPECT_FALSE(key.HasValue("A3"));
+  EXPECT_EQ(std::get<std::int32_t>(key.values["TaskNum"]), 2);
+}
+
+TEST_F(SettingsDialogTest, TheEnableBoxChangesOnlyTheTaskOfItsRow) {
+  Open();
+  ClickRow(1);
+  HWND box = Item(D::ComboBox1);
+  ASSERT_TRUE(IsWindowVisible(box));
+  EXPECT_EQ(WindowText(box), L"禁用");  // preset from the store
+  RECT cell{LVIR_BOUNDS, 4, 0, 0}, where{};
+  SendMessageW(Item(D::ListView1), LVM_GETSUBITEMRECT, 1, reinterpret_cast<LPARAM>(&cell));
+  MapWindowPoints(Item(D::ListView1), nullptr, reinterpret_cast<POINT*>(&cell), 2);
+  GetWindowRect(box, &where);
+  EXPECT_EQ(where.left, cell.left);
+  EXPECT_EQ(where.top, cell.top);
+
+  Pick(box, L"启用");
+  EXPECT_EQ(Text(key, "D2"), "启用");
+  EXPECT_EQ(ListedRows()[1][4], L"启用");
+
+  // Deleting the row takes the box away: its slot now names the next task.
+  Click(Item(D::Button6));
+  EXPECT_FALSE(IsWindowVisible(box));
+  Pick(box, L"禁用");
+  EXPECT_EQ(Text(key, "D1"), "启用");
+  EXPECT_EQ(Text(key, "D2"), "启用");
+
+  ClickRow(-1);
+  EXPECT_FALSE(IsWindowVisible(box));
+}
+
+TEST_F(SettingsDialogTest, AddWritesANewTaskAndAppendsItsRow) {
+  PutStore(key, settings, {});
+  Open();
+  Click(Item(D::Button4));
+  TaskEditor* editor = OnlyEditor();
+  ASSERT_NE(editor, nullptr);
+  Click(editor->Item(E::RadioButton3));
+  SetTime(editor->Item(E::DateTimePicker3), 22, 30);
+  Pick(editor->Item(E::ComboBox5), L"关闭计算机");
+  Click(editor->Item(E::Button2));
+
+  EXPECT_FALSE(editor->IsOpen());
+  EXPECT_EQ(std::get<std::int32_t>(key.values["TaskNum"]), 1);
+  EXPECT_EQ(Text(key, "A1"), "每天22时30分");
+  EXPECT_EQ(Text(key, "B1"), "关闭计算机");
+  EXPECT_EQ(Text(key, "D1"), "启用");
+  EXPECT_EQ(ListedRows(), (Rows{{L"1", L"每天22时30分", L"关闭计算机", L"", L"启用"}}));
+}
+
+TEST_F(SettingsDialogTest, ModifyKeepsTheFlagAndMovesTheRowToTheBottom) {
+  Open();
+  SelectRow(Item(D::ListView1), 1);
+  Click(Item(D::Button5));
+  TaskEditor* editor = OnlyEditor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_TRUE(IsChecked(editor->Item(E::RadioButton4)));
+  EXPECT_EQ(WindowText(editor->Item(E::ComboBox1)), L"0");  // Sunday stored as 7 shows as 0
+  EXPECT_EQ(WindowText(editor->Item(E::ComboBox5)), L"关闭计算机");
+  Click(editor->Item(E::Button2));
+
+  EXPECT_EQ(Text(key, "A2"), "每周0日22时5分");
+  EXPECT_EQ(Text(key, "D2"), "禁用");
+  EXPECT_EQ(ListedRows().back(), (std::vector<std::wstring>{L"2", L"每周0日22时5分", L"关闭计算机", L"", L"禁用"}));
+  EXPECT_EQ(ListedRows().size(), 3u);
+}
+
+TEST_F(SettingsDialogTest, AnEditorWritesOnlyTheTaskItWasOpenedFor) {
+  Open();
+  SelectRow(Item(D::ListView1), 2);
+  Click(Item(D::Button5));
+  TaskEditor* third = OnlyEditor();
+  ASSERT_NE(third, nullptr);
+  SelectRow(Item(D::ListView1), 1);
+  Click(Item(D::Button5));
+  ASSERT_EQ(dialog->OpenEditors().size(), 2u);
+  TaskEditor* second = dialog->OpenEditors()[1];
+
+  // Task 2 is deleted, so the third task moves to slot 2 and the second
+  // editor has lost its task; the selection then moves to another row.
+  SelectRow(Item(D::ListView1), 1);
+  Click(Item(D::Button6));
+  SelectRow(Item(D::ListView1), 0);
+  SetText(third->Item(E::Edit1), L"25");
+  Click(third->Item(E::Button2));
+  EXPECT_EQ(Text(key, "A2"), "空闲25分钟");
+  EXPECT_EQ(Text(key, "A1"), "每天8时0分");
+
+  const ModalWindow gone = [&] {
+    auto box = Answer(L"提示", Press(IDOK));
+    Click(second->Item(E::Button2));
+    return box.get();
+  }();
+  EXPECT_EQ(gone.text, L"这个任务已被删除，修改没有保存。");
+  EXPECT_EQ(Text(key, "A1"), "每天8时0分");
+  EXPECT_EQ(Text(key, "A2"), "空闲25分钟");
+  EXPECT_EQ(std::get<std::int32_t>(key.values["TaskNum"]), 2);
+}
+
+TEST_F(SettingsDialogTest, ATaskThatDoesNotReadWholeIsLoadedAsFarAsItGoesAndSaysWhich) {
+  key.values["A2"] = std::string("每天25时7分");
+  Open();
+  SelectRow(Item(D::ListView1), 1);
+  auto box = Answer(L"提示", Press(IDOK));
+  Click(Item(D::Button5));
+  const ModalWindow shown = box.get();
+  EXPECT_NE(shown.text.find(L"时刻"), std::wstring::npos) << zorvik::Narrow(shown.text);
+  EXPECT_NE(shown.text.find(L"'25'"), std::wstring::npos) << zorvik::Narrow(shown.text);
+  TaskEditor* editor = OnlyEditor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_TRUE(IsChecked(editor->Item(E::RadioButton3)));
+  EXPECT_EQ(WindowText(editor->Item(E::ComboBox5)), L"关闭计算机");
+}
+
+TEST_F(SettingsDialogTest, ClosingTheDialogClosesItsEditorsUnwritten) {
+  Open();
+  Click(Item(D::Button4));
+  ASSERT_EQ(dialog->OpenEditors().size(), 1u);
+  Click(Item(D::Button2));
+  EXPECT_TRUE(dialog->OpenEditors().empty());
+  EXPECT_EQ(std::get<std::int32_t>(key.values["TaskNum"]), 3);
+}
+
+TEST(SettingsOpenerTest, ASecondUseBringsTheOpenDialogForward) {
+  MemoryStore key, runKey;
+  Settings settings;
+  PutStore(key, settings, {});
+  RecordingHost host;
+  SettingsOpener opener(GetModuleHandleW(nullptr), {key, settings, runKey, kExePath, 6, host});
+  opener.Open();
+  SettingsDialog* first = opener.dialog();
+  opener.Open();
+  EXPECT_EQ(opener.dialog(), first);
+  EXPECT_EQ(host.pauses, 1);
+
+  Click(first->Item(D::Button2));
+  EXPECT_EQ(host.resumes, 1);
+  opener.Open();
+  EXPECT_TRUE(opener.dialog()->IsOpen());
+  EXPECT_EQ(host.pauses, 2);
+  Click(opener.dialog()->Item(D::Button2));
+  EXPECT_EQ(host.resumes, 2);
+}
+
+class ImportExportTest : public SettingsDialogTest {
+ protected:
+  ModalWindow Export(const std::filesystem::path& file, const std::wstring& expectBox = L"") {
+    auto save = Answer(L"导出Zorvik设置", ChooseFile(WinPath(file)));
+    std::future<ModalWindow> box;
+    if (!expectBox.empty()) box = Answer(expectBox, Press(IDOK));
+    Click(Item(D::Button8));
+    EXPECT_TRUE(save.get().window);
+    return expectBox.empty() ? ModalWindow{} : box.get();
+  }
+  // Imports `file`, answering the reset-or-append question with `answer`.
+  ModalWindow Import(const std::filesystem::path& file, int answer) {
+    auto open = Answer(L"导入Zorvik设置", ChooseFile(WinPath(file)));
+    auto question = Answer(L"是否重置Zorvik的所有设置？", Press(answer));
+    Click(Item(D::Button7));
+    EXPECT_TRUE(open.get().window);
+    return question.get();
+  }
+  // Imports a file that is refused before any question.
+  ModalWindow ImportRefused(const std::filesystem::path& file) {
+    auto open = Answer(L"导入Zorvik设置", ChooseFile(WinPath(file)));
+    auto box = Answer(L"失败", Press(IDOK));
+    Click(Item(D::Button7));
+    open.get();
+    return box.get();
+  }
+};
+
+TEST_F(ImportExportTest, ExportWritesTheFileInGbkByteForByte) {
+  settings.tishi = 90;
+  key.values["tishi"] = 90;
+  Open();
+  const auto file = Scratch() / "导出";  // no extension is added
+  Export(file);
+  const std::string bytes = ReadBytes(file);
+
+  // "Zorvik2020任务设置" in code page 936, as an independent check of the encoding.
+  EXPECT_EQ(bytes.substr(0, 32), "2020.05.10\r\nZorvik2020\xC8\xCE\xCE\xF1\xC9\xE8\xD6\xC3\r\n");
+  const std::string text = DecodeGbk(bytes);
+  const std::size_t header = text.find("\r\n\r\n");
+  ASSERT_NE(header, std::string::npos);
+  EXPECT_TRUE(text.substr(0, header).find("\r\n导出时间:") != std::string::npos);
+  EXPECT_EQ(text.substr(header),
+            "\r\n\r\nsoundpath=\r\ntishi=90\r\nshutapp=0\r\nTaskNum=3\r\nkaiji=0\r\nrejian=0\r\n"
+            "A1=每天8时0分\r\nB1=提醒\r\nC1=下班时间到。\r\nD1=启用\r\n"
+            "A2=每周7日22时5分\r\nB2=关闭计算机\r\nC2=\r\nD2=禁用\r\n"
+            "A3=空闲10分钟\r\nB3=打开文件\r\nC3=C:\\a.mp3\r\nD3=启用\r\n");
+}
+
+TEST_F(ImportExportTest, AFailedExportSaysSoAndLeavesTheOldFileWhole) {
+  Open();
+  const auto folder = Scratch();
+  const auto file = folder / "locked.txt";
+  WriteBytes(file, "old content");
+  {
+    // Another program holds the file open, so it cannot be replaced.
+    UniqueHandle lock(CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    EXPECT_EQ(Export(file, L"失败").text, L"创建导出文件失败！");
+  }
+  EXPECT_EQ(ReadBytes(file), "old content");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << "no temporary file is left";
+}
+
+TEST_F(ImportExportTest, ExportThenImportWithYesGivesBackTheStoreAndRefreshesTheOptions) {
+  key.values["C3"] = std::string("emoji 😀 stays");  // no GBK form: the file is UTF-8 then
+  Open();
+  const auto file = Scratch() / "all.txt";
+  Export(file);
+  EXPECT_TRUE(ReadBytes(file).starts_with("\xEF\xBB\xBF"));
+  const auto exported = key.values;
+
+  PutStore(key, settings, {{1, "每天1时0分", "提醒", "x", "启用"}});
+  key.values["tishi"] = 30;
+  settings.tishi = 30;
+  dialog.reset();
+  Open();
+  SelectRow(Item(D::ListView1), 0);
+  Click(Item(D::Button5));  // an editor open across the import
+  TaskEditor* editor = OnlyEditor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(WindowText(Item(D::Edit5)), L"0.5");
+
+  const ModalWindow question = Import(file, IDYES);
+  EXPECT_EQ(question.text, L"选择<是>则重置，选择<否>则追加所有任务设置，取消导入则按<取消>按钮。");
+  EXPECT_EQ(key.values, exported);
+  EXPECT_EQ(ListedRows().size(), 3u);
+  EXPECT_EQ(ListedRows()[2][3], L"emoji 😀 stays");
+  EXPECT_EQ(WindowText(Item(D::Edit5)), L"1") << "the options show what was imported";
+  EXPECT_EQ(host.maxima, std::vector<int>{60});
+
+  // Every task was replaced: the open editor's task is gone.
+  auto gone = Answer(L"提示", Press(IDOK));
+  Click(editor->Item(E::Button2));
+  EXPECT_EQ(gone.get().text, L"这个任务已被删除，修改没有保存。");
+  EXPECT_EQ(key.values, exported);
+}
+
+TEST_F(ImportExportTest, ImportWithNoAppendsAndCancelChangesNothing) {
+  Open();
+  const auto file = Scratch() / "two.txt";
+  // Saved by a Windows 10 editor: UTF-8 without a byte-order mark.
+  WriteBytes(file, "TaskNum=2\r\nA1=每天1时0分\r\nB1=提醒\r\nC1=一\r\nD1=禁用\r\n"
+                   "A2=每天2时0分\r\nB2=提醒\r\nC2=二\r\nD2=启用\r\n");
+  const auto before = key.values;
+  Import(file, IDCANCEL);
+  EXPECT_EQ(key.values, before);
+
+  Import(file, IDNO);
+  EXPECT_EQ(std::get<std::int32_t>(key.values["TaskNum"]), 5);
+  EXPECT_EQ(Text(key, "C4"), "一");
+  EXPECT_EQ(Text(key, "D5"), "启用");
+  const Rows rows = ListedRows();
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[3], (std::vector<std::wstring>{L"4", L"每天1时0分", L"提醒", L"一", L"禁用"}));
+}
+
+TEST_F(ImportExportTest, AFileThatIsNoSettingsFileIsRefusedWithoutAQuestion) {
+  Open();
+  const auto folder = Scratch();
+  const auto before = key.values;
+  WriteBytes(folder / "notes.txt", "hello\r\nworld\r\n");
+  WriteBytes(folder / "negative.txt", "TaskNum=-1\r\n");
+  EXPECT_NE(ImportRefused(folder / "notes.txt").text.find(L"不是Zorvik的设置文件"), std::wstring::npos);
+  EXPECT_NE(ImportRefused(folder / "negative.txt").text.find(L"TaskNum=-1"), std::wstring::npos);
+  EXPECT_EQ(ImportRefused(folder / "none.txt").text, L"none.txt文件打开失败！");
+  EXPECT_EQ(key.values, before);
+  EXPECT_EQ(ListedRows().size(), 3u);
+}
+
+TEST_F(ImportExportTest, AnImportThatFailsPartWayLeavesEverythingAsItWas) {
+  Open();
+  const auto file = Scratch() / "one.txt";
+  WriteBytes(file, "tishi=30\r\nTaskNum=1\r\nA1=每天1时0分\r\nB1=提醒\r\nC1=x\r\nD1=启用\r\n");
+  const auto before = key.values;
+  const Settings copies = settings;
+  key.failWritesTo = "C1";
+  auto open = Answer(L"导入Zorvik设置", ChooseFile(WinPath(file)));
+  auto question = Answer(L"是否重置Zorvik的所有设置？", Press(IDYES));
+  auto failed = Answer(L"失败", Press(IDOK));
+  Click(Item(D::Button7));
+  open.get();
+  question.get();
+  EXPECT_NE(failed.get().text.find(L"保持原样"), std::wstring::npos);
+  EXPECT_EQ(key.values, before);
+  EXPECT_EQ(settings.tishi, copies.tishi);
+  EXPECT_EQ(WindowText(Item(D::Edit5)), L"1");
+}
+
+TEST_F(ImportExportTest, ImportOffersTextFilesAndTheSoundBrowseWaveFiles) {
+  Open();
+  const auto firstFilter = [](HWND dialog) {
+    HWND types = GetDlgItem(dialog, 1136);  // the file type box
+    wchar_t text[128] = {};
+    SendMessageW(types, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(text));
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    return std::wstring(text);
+  };
+  std::wstring importFilter, soundFilter;
+  auto import = Answer(L"导入Zorvik设置", [&](HWND d) { importFilter = firstFilter(d); });
+  Click(Item(D::Button7));
+  import.get();
+  auto sound = Answer(L"选择声音提示文件", [&](HWND d) { soundFilter = firstFilter(d); });
+  Click(Item(D::Button3));
+  sound.get();
+  EXPECT_EQ(importFilter, L"文本文件(*.txt)");
+  EXPECT_EQ(soundFilter, L"wav文件(*.wav)");
+}
+
+}  // namespace
+}  // namespace zorvik
