@@ -308,8 +308,12 @@ TEST_F(RunningTest, EveryWindowFitsAtThisDpi) {
   Store({{L"每天14时37分", L"提醒", L"下班时间到。"}, {L"每天14时37分", L"关闭计算机", L""}}, 120);
   HWND main = Start();
   HWND reminder = nullptr;
-  ASSERT_TRUE(WaitFor([&] { return (reminder = FindProcessWindow(program_->id(), nullptr, L"Zorvik2021 提示")); },
-                      std::chrono::seconds(15)));
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        reminder = FindProcessWindow(program_->id(), nullptr, L"Zorvik2021 提示");
+        return reminder && IsWindowVisible(reminder);
+      },
+      std::chrono::seconds(15)));
   check(reminder, "reminder");
   ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }));
   check(main, "countdown");
@@ -336,8 +340,12 @@ TEST_F(RunningTest, EscAndEnterWorkWithoutAMouse) {
   Store({{L"每天14时37分", L"提醒", L"下班时间到。"}, {L"每天14时37分", L"关闭计算机", L""}}, 120);
   HWND main = Start();
   HWND reminder = nullptr;
-  ASSERT_TRUE(WaitFor([&] { return (reminder = FindProcessWindow(program_->id(), nullptr, L"Zorvik2021 提示")); },
-                      std::chrono::seconds(15)));
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        reminder = FindProcessWindow(program_->id(), nullptr, L"Zorvik2021 提示");
+        return reminder && IsWindowVisible(reminder);
+      },
+      std::chrono::seconds(15)));
   PostMessageW(GetDlgItem(reminder, kReminderButton1), WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_TRUE(WaitFor([&] { return !IsWindow(reminder); })) << "Esc leaves the reminder open";
 

@@ -42,14 +42,18 @@ TEST_F(SettingsTest, TheTrayItemOpensOneDialogInWhichATaskIsAdded) {
   ASSERT_TRUE(WaitFor([&] { return (main = program.MainWindow()) != nullptr; }));
   PostMessageW(main, WM_COMMAND, kSettingsCommand, 0);
   HWND dialog = nullptr;
-  ASSERT_TRUE(WaitFor([&] { return (dialog = FindProcessWindow(program.id(), L"TForm3", L"设置")) != nullptr; }));
-  PostMessageW(main, WM_COMMAND, kSettingsCommand, 0);
-  Sleep(300);
+  // Found only once shown: a window is found while it still makes its controls.
+  ASSERT_TRUE(WaitFor([&] {
+    return (dialog = FindProcessWindow(program.id(), L"TForm3", L"设置")) != nullptr && IsWindowVisible(dialog);
+  }));
+  SendMessageW(main, WM_COMMAND, kSettingsCommand, 0);
   EXPECT_EQ(VisibleWindows(program.id(), L"TForm3"), 1) << "a second use brings the open dialog forward";
 
   PostMessageW(GetDlgItem(dialog, kAdd), BM_CLICK, 0, 0);
   HWND editor = nullptr;
-  ASSERT_TRUE(WaitFor([&] { return (editor = FindProcessWindow(program.id(), L"TForm5", L"任务")) != nullptr; }));
+  ASSERT_TRUE(WaitFor([&] {
+    return (editor = FindProcessWindow(program.id(), L"TForm5", L"任务")) != nullptr && IsWindowVisible(editor);
+  }));
   SendMessageW(GetDlgItem(editor, kDaily), BM_CLICK, 0, 0);
   HWND types = GetDlgItem(editor, kTypeBox);
   SendMessageW(types, CB_SETCURSEL, 0, 0);
