@@ -92,6 +92,14 @@ start_wineserver() {
   wine cmd /c exit >/dev/null 2>&1 || true
 }
 
+# The screen scale the prefix's programs see (96 = 100 %, 144 = 150 %,
+# 192 = 200 %); the server restarts so that every program takes it up.
+set_dpi() {
+  wine_env
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+  start_wineserver
+}
+
 stop_wineserver() {
   [ -n "${WINEPREFIX:-}" ] && wineserver -k >/dev/null 2>&1 || true
 }

@@ -42,6 +42,14 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows -j"$jobs"
 start_xvfb
 prepare_prefix
-start_wineserver
+set_dpi 96
 ctest --preset windows -j"$jobs"
+
+echo "== every window at 150 % and 200 % scale"
+for dpi in 144 192; do
+  set_dpi "$dpi"
+  wine build/windows/tests/e2e/e2e_tests.exe --gtest_filter='*AtThisDpi*' >"build/windows/dpi-$dpi.log" 2>&1 \
+    || { set_dpi 96; cat "build/windows/dpi-$dpi.log"; exit 1; }
+done
+set_dpi 96
 echo "Screenshots: $ZORVIK_ROOT/build/windows/screenshots"

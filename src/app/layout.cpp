@@ -22,6 +22,21 @@ HWND CreateControl(HWND parent, const wchar_t* className, const wchar_t* text, D
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                  reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
   SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  // Labels grow to the height of their font's line, as they would size
+  // themselves to their text: a 13-pixel box cuts off a 13-pixel font's
+  // descenders, and more so once the font is scaled.
+  const DWORD type = style & SS_TYPEMASK;
+  if (_wcsicmp(className, L"STATIC") == 0 && type <= SS_RIGHT && font) {
+    HDC dc = GetDC(control);
+    const HGDIOBJ old = SelectObject(dc, font);
+    RECT line{};
+    DrawTextW(dc, L"国g", -1, &line, DT_CALCRECT | DT_SINGLELINE);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    const int lineHeight = line.bottom;
+    if (lineHeight > Scaled(b.bottom))
+      SetWindowPos(control, nullptr, 0, 0, Scaled(b.right), lineHeight, SWP_NOMOVE | SWP_NOZORDER);
+  }
   return control;
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "handles.h"
+#include "layout.h"
+#include "resource.h"
 #include "text.h"
 
 namespace zorvik {
@@ -11,12 +13,6 @@ namespace zorvik {
 namespace {
 
 constexpr int kClientWidth = 411, kClientHeight = 167;
-
-UniqueGdi<HFONT> SongFont(int pixelHeight) {
-  return UniqueGdi<HFONT>(CreateFontW(-pixelHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET,
-                                      OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                      DEFAULT_PITCH | FF_DONTCARE, L"宋体"));
-}
 
 // Owns itself: created for one notice, deleted when its window is destroyed.
 class ReminderWindow {
@@ -28,6 +24,7 @@ class ReminderWindow {
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = WindowProcedure;
     windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_MAINICON));
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = kReminderClassName;
@@ -57,7 +54,8 @@ class ReminderWindow {
         CreateControls();
         return 0;
       case WM_COMMAND:
-        if (LOWORD(wParam) == kReminderButton1Id) DestroyWindow(hwnd_);
+        // Esc closes it as the button does.
+        if (LOWORD(wParam) == kReminderButton1Id || LOWORD(wParam) == IDCANCEL) DestroyWindow(hwnd_);
         return 0;
       case WM_DRAWITEM:
         DrawNotice(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
@@ -67,25 +65,15 @@ class ReminderWindow {
     }
   }
 
-  struct Place {
-    int left, top, width, height;
-  };
-
-  HWND AddControl(const wchar_t* className, const std::wstring& text, DWORD style, int id, Place place, HFONT font) {
-    const HWND control = CreateWindowExW(0, className, text.c_str(), WS_CHILD | WS_VISIBLE | style, place.left,
-                                         place.top, place.width, place.height, hwnd_,
-                                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    return control;
-  }
-
   void CreateControls() {
     // Drawn by the window itself: a static control cannot centre wrapped
     // text vertically.
-    AddControl(L"STATIC", text_, SS_OWNERDRAW, kReminderLabel1Id, {24, 16, 369, 105}, textFont_.get());
-    AddControl(L"STATIC", time_, SS_LEFT | SS_NOPREFIX, kReminderLabel2Id, {24, 135, 130, 13}, smallFont_.get());
-    AddControl(L"BUTTON", L"确定", BS_DEFPUSHBUTTON | WS_TABSTOP, kReminderButton1Id, {160, 128, 75, 25},
-               smallFont_.get());
+    CreateControl(hwnd_, L"STATIC", text_.c_str(), SS_OWNERDRAW, kReminderLabel1Id, {24, 16, 369, 105},
+                  textFont_.get());
+    CreateControl(hwnd_, L"STATIC", time_.c_str(), SS_LEFT | SS_NOPREFIX, kReminderLabel2Id, {24, 135, 130, 13},
+                  smallFont_.get());
+    CreateControl(hwnd_, L"BUTTON", L"确定", BS_DEFPUSHBUTTON | WS_TABSTOP, kReminderButton1Id, {160, 128, 75, 25},
+                  smallFont_.get());
   }
 
   void DrawNotice(const DRAWITEMSTRUCT& item) const {
@@ -106,8 +94,8 @@ class ReminderWindow {
 
   HWND hwnd_ = nullptr;
   std::wstring text_, time_;
-  UniqueGdi<HFONT> textFont_ = SongFont(16);
-  UniqueGdi<HFONT> smallFont_ = SongFont(13);
+  UniqueGdi<HFONT> textFont_ = CreateSongtiFont(16);
+  UniqueGdi<HFONT> smallFont_ = CreateSongtiFont(13);
 };
 
 }  // namespace
@@ -115,18 +103,14 @@ class ReminderWindow {
 HWND ShowReminderWindow(HINSTANCE instance, HWND owner, std::string_view text, const LocalDateTime& now) {
   if (!ReminderWindow::RegisterClassOnce(instance)) return nullptr;
   const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-  RECT frame{0, 0, kClientWidth, kClientHeight};
-  AdjustWindowRectEx(&frame, style, FALSE, WS_EX_TOPMOST);
-  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
   // From WM_NCCREATE on the window owns the object and deletes it, also when
   // creation fails later; before that only a missing class can fail, and
   // that was ruled out above.
   auto* window = new ReminderWindow(Widen(text), Widen(ReminderTimeText(now)));
-  const HWND hwnd = CreateWindowExW(WS_EX_TOPMOST, kReminderClassName, L"Zorvik2021 提示", style,
-                                    (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-                                    (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height, owner, nullptr,
-                                    instance, window);
+  const HWND hwnd = CreateWindowExW(WS_EX_TOPMOST, kReminderClassName, L"Zorvik2021 提示", style, CW_USEDEFAULT,
+                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, instance, window);
   if (!hwnd) return nullptr;
+  SizeAndCentre(hwnd, kClientWidth, kClientHeight);
   ShowWindow(hwnd, SW_SHOWNORMAL);
   SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   return hwnd;

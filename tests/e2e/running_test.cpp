@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "layout_check.h"
 #include "program.h"
 #include "text.h"
 
@@ -23,6 +24,7 @@ using Lines = std::vector<std::string>;
 
 constexpr UINT kTrayCallback = WM_USER + 1;
 constexpr int kBitBtn1 = 201, kBitBtn2 = IDCANCEL;
+constexpr int kReminderButton1 = 103;
 
 struct Task {
   std::wstring schedule, type, argument;
@@ -234,7 +236,7 @@ TEST_F(RunningTest, TheTrayMenuOpensAtTheIconAndTheAboutBoxFromIt) {
   HWND menu = nullptr;
   ASSERT_TRUE(WaitFor([&] { return (menu = FindWindowW(L"#32768", nullptr)) != nullptr && IsWindowVisible(menu); }));
   Sleep(200);
-  testing::SaveScreenshot("tray-menu");
+  testing::SaveScreenshot("tray-menu", menu);
   PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
   ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(menu); }));
 
@@ -274,6 +276,84 @@ TEST_F(RunningTest, TaskbarCreatedBringsTheIconBackWithItsState) {
   PostMessageW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
   Sleep(500);
   EXPECT_TRUE(testing::TrayIconShown(main));
+}
+
+}  // namespace
+}  // namespace zorvik
+
+namespace zorvik {
+namespace {
+
+// Run once per screen scale (the test command repeats it at 144 and 192
+// DPI): every window of the program is laid out for the scale, with nothing
+// cut off, and a picture of each is kept.
+TEST_F(RunningTest, EveryWindowFitsAtThisDpi) {
+  SetProcessDPIAware();
+  HDC screen = GetDC(nullptr);
+  const int pixelsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  const std::string dpi = std::to_string(pixelsPerInch) + "dpi";
+  // The program writes its windows in 宋体 at 13 pixels (at 96 DPI).
+  UniqueGdi<HFONT> songti(CreateFontW(-MulDiv(13, pixelsPerInch, 96), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                                      GB2312_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                      DEFAULT_PITCH | FF_DONTCARE, L"宋体"));
+  const auto check = [&](HWND window, const std::string& name) {
+    ASSERT_TRUE(window) << name;
+    Sleep(200);
+    for (const std::string& problem : testing::LayoutProblems(window, songti.get()))
+      ADD_FAILURE() << name << ": " << problem;
+    EXPECT_FALSE(testing::SaveScreenshot(name + "-" + dpi, window).empty());
+  };
+
+  Store({{L"每天14时37分", L"提醒", L"下班时间到。"}, {L"每天14时37分", L"关闭计算机", L""}}, 120);
+  HWND main = Start();
+  HWND reminder = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (reminder = FindProcessWindow(program_->id(), nullptr, L"Zorvik2021 提示")); },
+                      std::chrono::seconds(15)));
+  check(reminder, "reminder");
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }));
+  check(main, "countdown");
+  SendMessageW(GetDlgItem(main, kBitBtn2), BM_CLICK, 0, 0);
+
+  PostMessageW(main, WM_COMMAND, 115, 0);  // 关于(&A)
+  HWND about = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    about = FindProcessWindow(program_->id(), L"TForm2", L"关于...");
+    return about != nullptr && IsWindowVisible(about);
+  }));
+  check(about, "about-box");
+}
+
+}  // namespace
+}  // namespace zorvik
+
+namespace zorvik {
+namespace {
+
+// Without a mouse: Esc closes a reminder and the about box, Enter on the
+// countdown presses its default button, cancel.
+TEST_F(RunningTest, EscAndEnterWorkWithoutAMouse) {
+  Store({{L"每天14时37分", L"提醒", L"下班时间到。"}, {L"每天14时37分", L"关闭计算机", L""}}, 120);
+  HWND main = Start();
+  HWND reminder = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (reminder = FindProcessWindow(program_->id(), nullptr, L"Zorvik2021 提示")); },
+                      std::chrono::seconds(15)));
+  PostMessageW(GetDlgItem(reminder, kReminderButton1), WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(reminder); })) << "Esc leaves the reminder open";
+
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }));
+  PostMessageW(GetDlgItem(main, kBitBtn2), WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(main); })) << "Enter does not cancel the countdown";
+  EXPECT_TRUE(WaitFor([&] { return HasTip(L"Zorvik2024-禁用"); }));
+
+  PostMessageW(main, WM_COMMAND, 115, 0);  // 关于(&A)
+  HWND about = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    about = FindProcessWindow(program_->id(), L"TForm2", L"关于...");
+    return about != nullptr && IsWindowVisible(about);
+  }));
+  PostMessageW(GetDlgItem(about, IDOK), WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(about); })) << "Esc leaves the about box open";
 }
 
 }  // namespace

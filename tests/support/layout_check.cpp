@@ -30,6 +30,7 @@ int ChromeWidth(HWND control, const std::wstring& className) {
 
 struct Context {
   HWND parent;
+  HFONT foreignFont;
   RECT client;
   std::vector<std::string> problems;
 };
@@ -50,7 +51,12 @@ BOOL CALLBACK CheckChild(HWND child, LPARAM parameter) {
   const bool hasCaption = _wcsicmp(className.c_str(), L"Static") == 0 || _wcsicmp(className.c_str(), L"Button") == 0;
   if (hasCaption && !text.empty() && (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON) {
     HDC dc = GetDC(child);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)));
+    // A font belongs to the process that made it: for another program's
+    // window the caller names the font that program uses.
+    HFONT font = reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0));
+    LOGFONTW description{};
+    if (!GetObjectW(font, sizeof description, &description)) font = context.foreignFont;
+    HGDIOBJ old = SelectObject(dc, font);
     // Labels wrap their text: they must be tall enough for it. Everything
     // else shows one line and must be wide enough.
     const LONG staticType = GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK;
@@ -72,9 +78,9 @@ BOOL CALLBACK CheckChild(HWND child, LPARAM parameter) {
 
 }  // namespace
 
-std::vector<std::string> LayoutProblems(HWND window) {
+std::vector<std::string> LayoutProblems(HWND window, HFONT foreignFont) {
   SetProcessDPIAware();
-  Context context{window, {}, {}};
+  Context context{window, foreignFont, {}, {}};
   GetClientRect(window, &context.client);
   EnumChildWindows(window, CheckChild, reinterpret_cast<LPARAM>(&context));
   return context.problems;

@@ -11,7 +11,9 @@
 
 namespace zorvik::testing {
 
-// One line per problem, naming the control by its class and text.
-std::vector<std::string> LayoutProblems(HWND window);
+// One line per problem, naming the control by its class and text. The
+// fonts of another process's controls cannot be read: `foreignFont` stands
+// in for them.
+std::vector<std::string> LayoutProblems(HWND window, HFONT foreignFont = nullptr);
 
 }  // namespace zorvik::testing

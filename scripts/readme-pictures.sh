@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Copies the window pictures the end-to-end tests took at 100 % scale into
+# docs/images for the README, small and without metadata. Run after
+# scripts/test.sh when a window changes; the PNGs are committed.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+shots=$root/build/windows/screenshots
+mkdir -p "$root/docs/images"
+for pair in tray-menu:tray-menu countdown-96dpi:countdown reminder-96dpi:reminder about-box-96dpi:about-box \
+            settings-dialog:settings-dialog task-editor-backup:task-editor; do
+  from=${pair%%:*} to=${pair#*:}
+  if [ -f "$shots/$from.png" ]; then
+    convert "$shots/$from.png" -strip -colors 128 "PNG8:$root/docs/images/$to.png"
+  else
+    echo "missing $shots/$from.png" >&2
+  fi
+done
