@@ -73,18 +73,25 @@ void SelectRow(HWND list, int index) {
   if (index >= 0) ListView_SetItemState(list, index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
 }
 
-std::future<ModalWindow> Answer(const std::wstring& title, std::function<void(HWND)> act) {
-  return std::async(std::launch::async, [title, act] {
-    ModalWindow found;
+Answer::Answer(const std::wstring& title, std::function<void(HWND)> act) {
+  thread_ = std::thread([title, act, found = found_] {
     WaitFor([&] {
-      found.window = FindProcessWindow(GetCurrentProcessId(), L"#32770", title.c_str());
-      return found.window && IsWindowVisible(found.window);
+      found->window = FindProcessWindow(GetCurrentProcessId(), L"#32770", title.c_str());
+      return found->window && IsWindowVisible(found->window);
     });
-    if (!found.window) return found;
-    found.text = WindowText(GetDlgItem(found.window, 0xFFFF));
-    act(found.window);
-    return found;
+    if (!found->window) return;
+    found->text = WindowText(GetDlgItem(found->window, 0xFFFF));
+    act(found->window);
   });
+}
+
+Answer::~Answer() {
+  if (thread_.joinable()) thread_.join();
+}
+
+ModalWindow Answer::get() {
+  if (thread_.joinable()) thread_.join();
+  return *found_;
 }
 
 std::function<void(HWND)> Press(int id) {

@@ -6,8 +6,9 @@
 #include <windows.h>
 
 #include <functional>
-#include <future>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "key_value_store.h"
@@ -39,8 +40,19 @@ struct ModalWindow {
 
 // Waits on another thread for the modal window titled `title`, hands it to
 // `act` (which closes it) and reports what it showed. The caller then does
-// what opens the window; get() on the result afterwards.
-std::future<ModalWindow> Answer(const std::wstring& title, std::function<void(HWND)> act);
+// what opens the window, and get() afterwards.
+class Answer {
+ public:
+  Answer(const std::wstring& title, std::function<void(HWND)> act);
+  Answer(Answer&&) = default;
+  Answer& operator=(Answer&&) = default;
+  ~Answer();
+  ModalWindow get();
+
+ private:
+  std::shared_ptr<ModalWindow> found_ = std::make_shared<ModalWindow>();
+  std::thread thread_;
+};
 
 // Closes a message box with the button `id` (IDOK, IDYES, IDNO, IDCANCEL).
 std::function<void(HWND)> Press(int id);

@@ -383,11 +383,11 @@ class ImportExportTest : public SettingsDialogTest {
  protected:
   ModalWindow Export(const std::filesystem::path& file, const std::wstring& expectBox = L"") {
     auto save = Answer(L"导出Zorvik设置", ChooseFile(WinPath(file)));
-    std::future<ModalWindow> box;
-    if (!expectBox.empty()) box = Answer(expectBox, Press(IDOK));
+    std::optional<Answer> box;
+    if (!expectBox.empty()) box.emplace(expectBox, Press(IDOK));
     Click(Item(D::Button8));
     EXPECT_TRUE(save.get().window);
-    return expectBox.empty() ? ModalWindow{} : box.get();
+    return box ? box->get() : ModalWindow{};
   }
   // Imports `file`, answering the reset-or-append question with `answer`.
   ModalWindow Import(const std::filesystem::path& file, int answer) {
