@@ -103,6 +103,20 @@ class RunningTest : public ::testing::Test {
     return WaitFor([&] { return Recorded() == expected; }, timeout);
   }
 
+  // The program's window of that class and title, once it is shown (a
+  // window is found while it still makes its controls), or null.
+  HWND Shown(const wchar_t* className, const wchar_t* title,
+             std::chrono::milliseconds timeout = std::chrono::seconds(15)) const {
+    HWND window = nullptr;
+    WaitFor(
+        [&] {
+          window = FindProcessWindow(program_->id(), className, title);
+          return window != nullptr && IsWindowVisible(window);
+        },
+        timeout);
+    return window != nullptr && IsWindowVisible(window) ? window : nullptr;
+  }
+
   static bool HasTip(const std::wstring& tip) {
     const std::vector<std::wstring> tips = testing::TrayTips();
     return std::find(tips.begin(), tips.end(), tip) != tips.end();
@@ -127,11 +141,8 @@ TEST_F(RunningTest, AReminderDueAtTheNextMinuteOpensTheReminderWithItsText) {
   Store({{L"每天14时37分", L"提醒", L"该休息了，起来走走"}});
   Start();
   ASSERT_TRUE(WaitForRecorded({"ShowReminder 该休息了，起来走走"}));
-  HWND reminder = nullptr;
-  ASSERT_TRUE(WaitFor([&] {
-    reminder = FindProcessWindow(program_->id(), nullptr, L"Zorvik2021 提示");
-    return reminder != nullptr && IsWindowVisible(reminder);
-  }));
+  HWND reminder = Shown(nullptr, L"Zorvik2021 提示");
+  ASSERT_TRUE(reminder);
   std::wstring texts;
   for (HWND child = GetWindow(reminder, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
     texts += WindowText(child) + L"\n";
@@ -242,11 +253,8 @@ TEST_F(RunningTest, TheTrayMenuOpensAtTheIconAndTheAboutBoxFromIt) {
   ASSERT_TRUE(WaitFor([&] { return !IsWindowVisible(menu); }));
 
   PostMessageW(main, WM_COMMAND, 115, 0);  // 关于(&A)
-  HWND about = nullptr;
-  ASSERT_TRUE(WaitFor([&] {
-    about = FindProcessWindow(program_->id(), L"TForm2", L"关于...");
-    return about != nullptr && IsWindowVisible(about);
-  }));
+  HWND about = Shown(L"TForm2", L"关于...");
+  ASSERT_TRUE(about);
   RECT client{};
   GetClientRect(about, &client);
   EXPECT_EQ(client.right, 311);
@@ -315,40 +323,26 @@ TEST_F(RunningTest, EveryWindowFitsAtThisDpi) {
 
   Store({{L"每天14时37分", L"提醒", L"下班时间到。"}, {L"每天14时37分", L"关闭计算机", L""}}, 120);
   HWND main = Start();
-  HWND reminder = nullptr;
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        reminder = FindProcessWindow(program_->id(), nullptr, L"Zorvik2021 提示");
-        return reminder && IsWindowVisible(reminder);
-      },
-      std::chrono::seconds(15)));
+  HWND reminder = Shown(nullptr, L"Zorvik2021 提示");
+  ASSERT_TRUE(reminder);
   check(reminder, "reminder");
   ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }));
   check(main, "countdown");
   SendMessageW(GetDlgItem(main, kBitBtn2), BM_CLICK, 0, 0);
 
   PostMessageW(main, WM_COMMAND, 115, 0);  // 关于(&A)
-  HWND about = nullptr;
-  ASSERT_TRUE(WaitFor([&] {
-    about = FindProcessWindow(program_->id(), L"TForm2", L"关于...");
-    return about != nullptr && IsWindowVisible(about);
-  }));
+  HWND about = Shown(L"TForm2", L"关于...");
+  ASSERT_TRUE(about);
   check(about, "about-box");
   SendMessageW(GetDlgItem(about, IDOK), BM_CLICK, 0, 0);
 
   PostMessageW(main, WM_COMMAND, 104, 0);  // 设置(&S)
-  HWND settings = nullptr;
-  ASSERT_TRUE(WaitFor([&] {
-    settings = FindProcessWindow(program_->id(), L"TForm3", L"设置");
-    return settings != nullptr && IsWindowVisible(settings);
-  }));
+  HWND settings = Shown(L"TForm3", L"设置");
+  ASSERT_TRUE(settings);
   check(settings, "settings-dialog");
   PostMessageW(GetDlgItem(settings, kSettingsAdd), BM_CLICK, 0, 0);
-  HWND editor = nullptr;
-  ASSERT_TRUE(WaitFor([&] {
-    editor = FindProcessWindow(program_->id(), L"TForm5", L"任务");
-    return editor != nullptr && IsWindowVisible(editor);
-  }));
+  HWND editor = Shown(L"TForm5", L"任务");
+  ASSERT_TRUE(editor);
   check(editor, "task-editor");
 }
 
@@ -363,13 +357,8 @@ namespace {
 TEST_F(RunningTest, EscAndEnterWorkWithoutAMouse) {
   Store({{L"每天14时37分", L"提醒", L"下班时间到。"}, {L"每天14时37分", L"关闭计算机", L""}}, 120);
   HWND main = Start();
-  HWND reminder = nullptr;
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        reminder = FindProcessWindow(program_->id(), nullptr, L"Zorvik2021 提示");
-        return reminder && IsWindowVisible(reminder);
-      },
-      std::chrono::seconds(15)));
+  HWND reminder = Shown(nullptr, L"Zorvik2021 提示");
+  ASSERT_TRUE(reminder);
   PostMessageW(GetDlgItem(reminder, kReminderButton1), WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_TRUE(WaitFor([&] { return !IsWindow(reminder); })) << "Esc leaves the reminder open";
 
@@ -379,11 +368,8 @@ TEST_F(RunningTest, EscAndEnterWorkWithoutAMouse) {
   EXPECT_TRUE(WaitFor([&] { return HasTip(L"Zorvik2024-禁用"); }));
 
   PostMessageW(main, WM_COMMAND, 115, 0);  // 关于(&A)
-  HWND about = nullptr;
-  ASSERT_TRUE(WaitFor([&] {
-    about = FindProcessWindow(program_->id(), L"TForm2", L"关于...");
-    return about != nullptr && IsWindowVisible(about);
-  }));
+  HWND about = Shown(L"TForm2", L"关于...");
+  ASSERT_TRUE(about);
   PostMessageW(GetDlgItem(about, IDOK), WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_TRUE(WaitFor([&] { return !IsWindow(about); })) << "Esc leaves the about box open";
 }
