@@ -336,8 +336,14 @@ TEST_F(RunningTest, EscAndEnterWorkWithoutAMouse) {
   Store({{L"每天14时37分", L"提醒", L"下班时间到。"}, {L"每天14时37分", L"关闭计算机", L""}}, 120);
   HWND main = Start();
   HWND reminder = nullptr;
-  ASSERT_TRUE(WaitFor([&] { return (reminder = FindProcessWindow(program_->id(), nullptr, L"Zorvik2021 提示")); },
-                      std::chrono::seconds(15)));
+  // Once shown: before that its button may not exist yet, and a key posted
+  // to no window goes nowhere.
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        reminder = FindProcessWindow(program_->id(), nullptr, L"Zorvik2021 提示");
+        return reminder && IsWindowVisible(reminder) && GetDlgItem(reminder, kReminderButton1);
+      },
+      std::chrono::seconds(15)));
   PostMessageW(GetDlgItem(reminder, kReminderButton1), WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_TRUE(WaitFor([&] { return !IsWindow(reminder); })) << "Esc leaves the reminder open";
 

@@ -19,6 +19,11 @@ constexpr UINT kSettingsCommand = 104, kExitCommand = 117;
 // Control identifiers of the settings dialog and the task editor.
 constexpr int kAdd = 214, kCancel = 212, kDaily = 103, kTypeBox = 135, kEditorOk = 142;
 
+// A click from another process: the command a button sends its dialog.
+void Press(HWND dialog, int button) {
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
+}
+
 int VisibleWindows(DWORD process, const wchar_t* className) {
   int count = 0;
   HWND window = nullptr;
@@ -42,19 +47,26 @@ TEST_F(SettingsTest, TheTrayItemOpensOneDialogInWhichATaskIsAdded) {
   ASSERT_TRUE(WaitFor([&] { return (main = program.MainWindow()) != nullptr; }));
   PostMessageW(main, WM_COMMAND, kSettingsCommand, 0);
   HWND dialog = nullptr;
-  ASSERT_TRUE(WaitFor([&] { return (dialog = FindProcessWindow(program.id(), L"TForm3", L"设置")) != nullptr; }));
+  // Driven once shown: until then the dialog is still filling its controls.
+  ASSERT_TRUE(WaitFor([&] {
+    dialog = FindProcessWindow(program.id(), L"TForm3", L"设置");
+    return dialog && IsWindowVisible(dialog);
+  }));
   PostMessageW(main, WM_COMMAND, kSettingsCommand, 0);
   Sleep(300);
   EXPECT_EQ(VisibleWindows(program.id(), L"TForm3"), 1) << "a second use brings the open dialog forward";
 
-  PostMessageW(GetDlgItem(dialog, kAdd), BM_CLICK, 0, 0);
+  Press(dialog, kAdd);
   HWND editor = nullptr;
-  ASSERT_TRUE(WaitFor([&] { return (editor = FindProcessWindow(program.id(), L"TForm5", L"任务")) != nullptr; }));
-  SendMessageW(GetDlgItem(editor, kDaily), BM_CLICK, 0, 0);
+  ASSERT_TRUE(WaitFor([&] {
+    editor = FindProcessWindow(program.id(), L"TForm5", L"任务");
+    return editor && IsWindowVisible(editor);
+  }));
+  SendMessageW(GetDlgItem(editor, kDaily), BM_SETCHECK, BST_CHECKED, 0);
   HWND types = GetDlgItem(editor, kTypeBox);
   SendMessageW(types, CB_SETCURSEL, 0, 0);
   SendMessageW(editor, WM_COMMAND, MAKEWPARAM(kTypeBox, CBN_SELCHANGE), reinterpret_cast<LPARAM>(types));
-  PostMessageW(GetDlgItem(editor, kEditorOk), BM_CLICK, 0, 0);
+  Press(editor, kEditorOk);
   EXPECT_TRUE(WaitFor([] { return QueryStore().find(L"TaskNum    REG_DWORD    0x1") != std::wstring::npos; }));
   const std::wstring values = QueryStore();
   for (const wchar_t* expected : {L"A1    REG_SZ    每天0时0分", L"B1    REG_SZ    提醒",
@@ -63,7 +75,7 @@ TEST_F(SettingsTest, TheTrayItemOpensOneDialogInWhichATaskIsAdded) {
                                                          << testing::Narrow(values);
   testing::SaveScreenshot("settings-dialog-in-the-program", dialog);
 
-  PostMessageW(GetDlgItem(dialog, kCancel), BM_CLICK, 0, 0);
+  Press(dialog, kCancel);
   EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(dialog); }));
   PostMessageW(main, WM_COMMAND, kExitCommand, 0);
   ASSERT_TRUE(program.Ended());
