@@ -39,10 +39,11 @@ ensure_packages() {
 }
 
 # Starts our own Xvfb on a free display number; sets DISPLAY and ZORVIK_XVFB_PID.
+# The screen is as large as the largest Wine desktop a test asks for (see set_dpi).
 start_xvfb() {
-  local n=${1:-90}
+  local n=90 size=${1:-1024x768}
   while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
   ZORVIK_XVFB_PID=$!
   export DISPLAY=":$n"
   local i
@@ -94,9 +95,14 @@ start_wineserver() {
 
 # The screen scale the prefix's programs see (96 = 100 %, 144 = 150 %,
 # 192 = 200 %); the server restarts so that every program takes it up.
+# A larger scale comes with a larger desktop, as it does on real machines:
+# 1024x768 at 100 %, 1920x1080 at 150 %, 2560x1600 at 200 %.
 set_dpi() {
   wine_env
+  local size=1024x768
+  case $1 in 144) size=1920x1080 ;; 192) size=2560x1600 ;; esac
   wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "$size" /f >/dev/null 2>&1
   start_wineserver
 }
 

@@ -7,7 +7,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 shots=$root/build/windows/screenshots
 mkdir -p "$root/docs/images"
 for pair in tray-menu:tray-menu countdown-96dpi:countdown reminder-96dpi:reminder about-box-96dpi:about-box \
-            settings-dialog:settings-dialog task-editor-backup:task-editor; do
+            settings-dialog:settings-dialog task-editor-backup-folder:task-editor; do
   from=${pair%%:*} to=${pair#*:}
   if [ -f "$shots/$from.png" ]; then
     convert "$shots/$from.png" -strip -colors 128 "PNG8:$root/docs/images/$to.png"

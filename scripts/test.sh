@@ -40,7 +40,7 @@ cmake --build --preset windows-clang -j"$jobs"
 echo "== Windows build, tests under Wine"
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j"$jobs"
-start_xvfb
+start_xvfb 2560x1600
 prepare_prefix
 set_dpi 96
 ctest --preset windows -j"$jobs"

@@ -57,7 +57,9 @@ TEST_F(ProgramTest, SecondStartIsRefusedAndCreatesNothing) {
 
   Program second(ZORVIK_EXE);
   HWND box = nullptr;
-  ASSERT_TRUE(WaitFor([&] { return (box = FindProcessWindow(second.id(), L"#32770", L"提示")) != nullptr; }));
+  ASSERT_TRUE(WaitFor([&] {
+    return (box = FindProcessWindow(second.id(), L"#32770", L"提示")) != nullptr && IsWindowVisible(box);
+  }));
   EXPECT_EQ(testing::WindowText(GetDlgItem(box, 0xFFFF)), L"Zorvik2024，已经运行。");
   EXPECT_EQ(second.MainWindow(), nullptr);
   PostMessageW(box, WM_COMMAND, IDOK, 0);
@@ -75,7 +77,9 @@ TEST_F(ProgramTest, AWrongTypedSettingIsResetAndStartUpCompletes) {
             0u);
   Program program(ZORVIK_EXE);
   HWND box = nullptr;
-  ASSERT_TRUE(WaitFor([&] { return (box = FindProcessWindow(program.id(), L"#32770", L"提示")) != nullptr; }));
+  ASSERT_TRUE(WaitFor([&] {
+    return (box = FindProcessWindow(program.id(), L"#32770", L"提示")) != nullptr && IsWindowVisible(box);
+  }));
   EXPECT_NE(testing::WindowText(GetDlgItem(box, 0xFFFF)).find(L"tishi"), std::wstring::npos);
   HWND main = program.MainWindow();
   ASSERT_NE(main, nullptr);

@@ -25,6 +25,7 @@ using Lines = std::vector<std::string>;
 constexpr UINT kTrayCallback = WM_USER + 1;
 constexpr int kBitBtn1 = 201, kBitBtn2 = IDCANCEL;
 constexpr int kReminderButton1 = 103;
+constexpr int kSettingsAdd = 214;
 
 struct Task {
   std::wstring schedule, type, argument;
@@ -302,14 +303,25 @@ TEST_F(RunningTest, EveryWindowFitsAtThisDpi) {
     Sleep(200);
     for (const std::string& problem : testing::LayoutProblems(window, songti.get()))
       ADD_FAILURE() << name << ": " << problem;
+    RECT frame{}, area{};
+    GetWindowRect(window, &frame);
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    EXPECT_TRUE(frame.left >= area.left && frame.top >= area.top && frame.right <= area.right &&
+                frame.bottom <= area.bottom)
+        << name << " does not fit on the screen: " << frame.left << "," << frame.top << "-" << frame.right << ","
+        << frame.bottom << " on " << area.right << "x" << area.bottom;
     EXPECT_FALSE(testing::SaveScreenshot(name + "-" + dpi, window).empty());
   };
 
   Store({{L"每天14时37分", L"提醒", L"下班时间到。"}, {L"每天14时37分", L"关闭计算机", L""}}, 120);
   HWND main = Start();
   HWND reminder = nullptr;
-  ASSERT_TRUE(WaitFor([&] { return (reminder = FindProcessWindow(program_->id(), nullptr, L"Zorvik2021 提示")); },
-                      std::chrono::seconds(15)));
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        reminder = FindProcessWindow(program_->id(), nullptr, L"Zorvik2021 提示");
+        return reminder && IsWindowVisible(reminder);
+      },
+      std::chrono::seconds(15)));
   check(reminder, "reminder");
   ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }));
   check(main, "countdown");
@@ -322,6 +334,22 @@ TEST_F(RunningTest, EveryWindowFitsAtThisDpi) {
     return about != nullptr && IsWindowVisible(about);
   }));
   check(about, "about-box");
+  SendMessageW(GetDlgItem(about, IDOK), BM_CLICK, 0, 0);
+
+  PostMessageW(main, WM_COMMAND, 104, 0);  // 设置(&S)
+  HWND settings = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    settings = FindProcessWindow(program_->id(), L"TForm3", L"设置");
+    return settings != nullptr && IsWindowVisible(settings);
+  }));
+  check(settings, "settings-dialog");
+  PostMessageW(GetDlgItem(settings, kSettingsAdd), BM_CLICK, 0, 0);
+  HWND editor = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    editor = FindProcessWindow(program_->id(), L"TForm5", L"任务");
+    return editor != nullptr && IsWindowVisible(editor);
+  }));
+  check(editor, "task-editor");
 }
 
 }  // namespace
@@ -336,12 +364,10 @@ TEST_F(RunningTest, EscAndEnterWorkWithoutAMouse) {
   Store({{L"每天14时37分", L"提醒", L"下班时间到。"}, {L"每天14时37分", L"关闭计算机", L""}}, 120);
   HWND main = Start();
   HWND reminder = nullptr;
-  // Once shown: before that its button may not exist yet, and a key posted
-  // to no window goes nowhere.
   ASSERT_TRUE(WaitFor(
       [&] {
         reminder = FindProcessWindow(program_->id(), nullptr, L"Zorvik2021 提示");
-        return reminder && IsWindowVisible(reminder) && GetDlgItem(reminder, kReminderButton1);
+        return reminder && IsWindowVisible(reminder);
       },
       std::chrono::seconds(15)));
   PostMessageW(GetDlgItem(reminder, kReminderButton1), WM_KEYDOWN, VK_ESCAPE, 0);

@@ -19,11 +19,6 @@ constexpr UINT kSettingsCommand = 104, kExitCommand = 117;
 // Control identifiers of the settings dialog and the task editor.
 constexpr int kAdd = 214, kCancel = 212, kDaily = 103, kTypeBox = 135, kEditorOk = 142;
 
-// A click from another process: the command a button sends its dialog.
-void Press(HWND dialog, int button) {
-  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
-}
-
 int VisibleWindows(DWORD process, const wchar_t* className) {
   int count = 0;
   HWND window = nullptr;
@@ -47,26 +42,23 @@ TEST_F(SettingsTest, TheTrayItemOpensOneDialogInWhichATaskIsAdded) {
   ASSERT_TRUE(WaitFor([&] { return (main = program.MainWindow()) != nullptr; }));
   PostMessageW(main, WM_COMMAND, kSettingsCommand, 0);
   HWND dialog = nullptr;
-  // Driven once shown: until then the dialog is still filling its controls.
+  // Found only once shown: a window is found while it still makes its controls.
   ASSERT_TRUE(WaitFor([&] {
-    dialog = FindProcessWindow(program.id(), L"TForm3", L"设置");
-    return dialog && IsWindowVisible(dialog);
+    return (dialog = FindProcessWindow(program.id(), L"TForm3", L"设置")) != nullptr && IsWindowVisible(dialog);
   }));
-  PostMessageW(main, WM_COMMAND, kSettingsCommand, 0);
-  Sleep(300);
+  SendMessageW(main, WM_COMMAND, kSettingsCommand, 0);
   EXPECT_EQ(VisibleWindows(program.id(), L"TForm3"), 1) << "a second use brings the open dialog forward";
 
-  Press(dialog, kAdd);
+  PostMessageW(GetDlgItem(dialog, kAdd), BM_CLICK, 0, 0);
   HWND editor = nullptr;
   ASSERT_TRUE(WaitFor([&] {
-    editor = FindProcessWindow(program.id(), L"TForm5", L"任务");
-    return editor && IsWindowVisible(editor);
+    return (editor = FindProcessWindow(program.id(), L"TForm5", L"任务")) != nullptr && IsWindowVisible(editor);
   }));
-  SendMessageW(GetDlgItem(editor, kDaily), BM_SETCHECK, BST_CHECKED, 0);
+  SendMessageW(GetDlgItem(editor, kDaily), BM_CLICK, 0, 0);
   HWND types = GetDlgItem(editor, kTypeBox);
   SendMessageW(types, CB_SETCURSEL, 0, 0);
   SendMessageW(editor, WM_COMMAND, MAKEWPARAM(kTypeBox, CBN_SELCHANGE), reinterpret_cast<LPARAM>(types));
-  Press(editor, kEditorOk);
+  PostMessageW(GetDlgItem(editor, kEditorOk), BM_CLICK, 0, 0);
   EXPECT_TRUE(WaitFor([] { return QueryStore().find(L"TaskNum    REG_DWORD    0x1") != std::wstring::npos; }));
   const std::wstring values = QueryStore();
   for (const wchar_t* expected : {L"A1    REG_SZ    每天0时0分", L"B1    REG_SZ    提醒",
@@ -75,7 +67,7 @@ TEST_F(SettingsTest, TheTrayItemOpensOneDialogInWhichATaskIsAdded) {
                                                          << testing::Narrow(values);
   testing::SaveScreenshot("settings-dialog-in-the-program", dialog);
 
-  Press(dialog, kCancel);
+  PostMessageW(GetDlgItem(dialog, kCancel), BM_CLICK, 0, 0);
   EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(dialog); }));
   PostMessageW(main, WM_COMMAND, kExitCommand, 0);
   ASSERT_TRUE(program.Ended());
