@@ -41,16 +41,7 @@ LRESULT CALLBACK AboutProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 }  // namespace
 
 void ShowAboutBox(HINSTANCE instance) {
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  if (!GetClassInfoExW(instance, kClassName, &windowClass)) {
-    windowClass.lpfnWndProc = AboutProcedure;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = kClassName;
-    RegisterClassExW(&windowClass);
-  }
+  RegisterWindowClass(instance, kClassName, AboutProcedure);
 
   auto* box = new AboutBox;
   HWND hwnd = CreateWindowExW(WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT, kClassName, L"关于...",

@@ -13,20 +13,6 @@ namespace zorvik {
 
 namespace {
 
-void RegisterFormClass(HINSTANCE instance, const wchar_t* className) {
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  if (GetClassInfoExW(instance, className, &windowClass)) return;
-  windowClass.lpfnWndProc = DefDlgProcW;
-  windowClass.cbWndExtra = DLGWINDOWEXTRA;
-  windowClass.hInstance = instance;
-  windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_MAINICON));
-  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  windowClass.lpszClassName = className;
-  RegisterClassExW(&windowClass);
-}
-
 void AppendString(std::vector<WORD>& words, std::wstring_view text) {
   words.insert(words.end(), text.begin(), text.end());
   words.push_back(0);
@@ -47,7 +33,7 @@ Form::~Form() {
 
 void Form::CreateForm(const wchar_t* className, HWND owner, const wchar_t* caption, int clientWidth,
                       int clientHeight) {
-  RegisterFormClass(instance_, className);
+  RegisterWindowClass(instance_, className, DefDlgProcW, DLGWINDOWEXTRA);
   const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
   // An empty dialog template naming our class; the controls are made in Build.
   std::vector<WORD> words(sizeof(DLGTEMPLATE) / sizeof(WORD), 0);

@@ -1,5 +1,7 @@
 #include "layout.h"
 
+#include "resource.h"
+
 namespace zorvik {
 
 int Scaled(int pixels) {
@@ -7,6 +9,20 @@ int Scaled(int pixels) {
   const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
   return MulDiv(pixels, dpi, 96);
+}
+
+bool RegisterWindowClass(HINSTANCE instance, const wchar_t* className, WNDPROC procedure, int extraBytes) {
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  if (GetClassInfoExW(instance, className, &windowClass)) return true;
+  windowClass.lpfnWndProc = procedure;
+  windowClass.cbWndExtra = extraBytes;
+  windowClass.hInstance = instance;
+  windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_MAINICON));
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  windowClass.lpszClassName = className;
+  return RegisterClassExW(&windowClass) != 0;
 }
 
 UniqueGdi<HFONT> CreateSongtiFont(int pixels) {

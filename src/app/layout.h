@@ -9,6 +9,10 @@ namespace zorvik {
 
 int Scaled(int pixels);
 
+// Registers a window class of ours once: the program's icon, the arrow
+// cursor, the dialog background. False only when the class cannot be made.
+bool RegisterWindowClass(HINSTANCE instance, const wchar_t* className, WNDPROC procedure, int extraBytes = 0);
+
 // 宋体 at `pixels` character height, scaled.
 UniqueGdi<HFONT> CreateSongtiFont(int pixels);
 

@@ -49,15 +49,7 @@ std::string UserName() {
 MainWindow::MainWindow(HINSTANCE instance, ProgramParts parts) : instance_(instance), parts_(std::move(parts)) {}
 
 void MainWindow::Create() {
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = WindowProcedure;
-  windowClass.hInstance = instance_;
-  windowClass.hIcon = LoadIconW(instance_, MAKEINTRESOURCEW(IDI_MAINICON));
-  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  windowClass.lpszClassName = kClassName;
-  RegisterClassExW(&windowClass);
+  RegisterWindowClass(instance_, kClassName, WindowProcedure);
 
   // The countdown's frame: fixed size, a close box only, above other windows.
   CreateWindowExW(WS_EX_TOPMOST | WS_EX_CONTROLPARENT, kClassName, L"正在关闭 Windows...",

@@ -19,18 +19,6 @@ class ReminderWindow {
  public:
   ReminderWindow(std::wstring text, std::wstring time) : text_(std::move(text)), time_(std::move(time)) {}
 
-  static bool RegisterClassOnce(HINSTANCE instance) {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = WindowProcedure;
-    windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_MAINICON));
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = kReminderClassName;
-    return RegisterClassExW(&windowClass) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-  }
-
   static LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
       auto* self = static_cast<ReminderWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
@@ -101,7 +89,7 @@ class ReminderWindow {
 }  // namespace
 
 HWND ShowReminderWindow(HINSTANCE instance, HWND owner, std::string_view text, const LocalDateTime& now) {
-  if (!ReminderWindow::RegisterClassOnce(instance)) return nullptr;
+  if (!RegisterWindowClass(instance, kReminderClassName, ReminderWindow::WindowProcedure)) return nullptr;
   const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
   // From WM_NCCREATE on the window owns the object and deletes it, also when
   // creation fails later; before that only a missing class can fail, and
