@@ -45,13 +45,7 @@ SettingsDialog::SettingsDialog(HINSTANCE instance, const SettingsContext& contex
     : Form(instance), context_(context), sortDirection_(sortDirection) {
   context_.host.PauseScan();
   CreateForm(kClassName, nullptr, L"设置", 541, 498);
-  try {
-    list_ = TaskList(TaskStore(context_.storeKey, context_.settings).ReadAllTasks());
-  } catch (const std::exception& error) {
-    ShowErrorBox(hwnd_, error);
-  }
-  ShowRows();
-  ShowOptions();
+  ShowStore();
   SetChecked(Item(CheckBox2), TaskStore::AutostartIsOn(context_.runKey, context_.exePath));
   ShowWindow(hwnd_, SW_SHOW);
   SetForegroundWindow(hwnd_);
@@ -363,13 +357,17 @@ void SettingsDialog::Button7Click() {
     for (const auto& editor : editors_) editor->AllTasksReplaced();
   }
   HideEnableBox();
+  // The boxes show what was imported, so that OK cannot write the old options back.
+  ShowStore();
+}
+
+void SettingsDialog::ShowStore() {
   try {
     list_ = TaskList(TaskStore(context_.storeKey, context_.settings).ReadAllTasks());
   } catch (const std::exception& error) {
     ShowErrorBox(hwnd_, error);
   }
   ShowRows();
-  // The boxes show what was imported, so that OK cannot write the old options back.
   ShowOptions();
 }
 

@@ -67,6 +67,8 @@ class SettingsDialog final : public Form, public TaskEditorHost {
 
   void ShowRows(std::optional<int> selectSlot = std::nullopt);
   void ShowOptions();
+  // The tasks and options as the store holds them now.
+  void ShowStore();
   std::optional<int> SelectedSlot() const;
   void HideEnableBox();
   void OpenEditor(std::optional<int> slot);
