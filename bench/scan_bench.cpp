@@ -56,7 +56,7 @@ void BM_Scan(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   MemoryStore key = StoreWithSlots(count);
   Settings settings;
-  settings.TaskNum = count;
+  settings.taskCount = count;
   TaskStore store(key, settings);
   FixedCounters counters;
   const ClockReading clock{2024, 5, 3, 15, 14, 37};
@@ -64,7 +64,7 @@ void BM_Scan(benchmark::State& state) {
 
   for (auto _ : state) {
     int due = 0;
-    for (int slot = 1; slot <= settings.TaskNum; ++slot) {
+    for (int slot = 1; slot <= settings.taskCount; ++slot) {
       const std::string scheduleText = store.ReadTaskValue('A', slot);
       const std::string flag = store.ReadTaskValue('D', slot);
       const std::optional<ScheduleKind> kind = ScheduleKindOf(scheduleText);

@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MemoryStore key;
   Settings settings;
   ImportSettingsFile(key, settings, parsed, ImportMode::Reset);
-  Check(settings.TaskNum == static_cast<std::int32_t>(parsed.tasks.size()));
+  Check(settings.taskCount == static_cast<std::int32_t>(parsed.tasks.size()));
   Check(ParseSettingsFile(ComposeSettingsFile(key, settings, "2024/1/5 13:45:10")) == parsed);
   return 0;
 }

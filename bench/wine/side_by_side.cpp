@@ -130,15 +130,16 @@ int wmain(int argc, wchar_t** argv) {
   std::unique_ptr<RegistryStore> key = OpenStore();
   StoreTasks(*key, kTasks);
   Settings settings;
-  TaskStore(*key, settings).LoadSettings();
+  TaskStore store(*key, settings);
+  store.LoadSettings();
   NoActions actions;
   NoTimers shell;
   FixedClock clock;
   SystemCounters counters;
-  Scheduler scheduler({*key, settings, actions, shell, clock, counters, shell, shell});
+  Scheduler scheduler({store, actions, shell, clock, counters, shell, shell});
   scheduler.Start();
   auto begin = Stopwatch::now();
-  for (int i = 0; i < kScans; ++i) scheduler.Timer1Timer();
+  for (int i = 0; i < kScans; ++i) scheduler.OnScanTimer();
   const double scanMs = std::chrono::duration<double, std::milli>(Stopwatch::now() - begin).count() / kScans;
 
   HKEY bare = nullptr;

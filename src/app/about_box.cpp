@@ -8,7 +8,7 @@ namespace zorvik {
 namespace {
 
 constexpr wchar_t kClassName[] = L"TForm2";
-constexpr int kButton1 = IDOK;
+constexpr int kOkButton = IDOK;
 
 // Each open box owns its font and icon; the window frees them as it goes.
 struct AboutBox {
@@ -24,7 +24,7 @@ LRESULT CALLBACK AboutProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
                         reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
       break;
     case WM_COMMAND:
-      if (LOWORD(wParam) == kButton1 || LOWORD(wParam) == IDCANCEL) DestroyWindow(hwnd);  // Button1Click
+      if (LOWORD(wParam) == kOkButton || LOWORD(wParam) == IDCANCEL) DestroyWindow(hwnd);
       return 0;
     case WM_CLOSE:
       DestroyWindow(hwnd);
@@ -64,11 +64,11 @@ void ShowAboutBox(HINSTANCE instance) {
                 L"按时提醒、打开文件、备份，\r\n到点注销、待机、重启或关机。\r\n\r\n"
                 L"Zorvik 开发组 出品\r\n感谢每一位提出建议的用户。",
                 SS_LEFT, 0, {24, 96, 263, 96}, box->font.get());
-  CreateControl(hwnd, L"BUTTON", L"确定", WS_TABSTOP | BS_DEFPUSHBUTTON, kButton1, {118, 212, 75, 25},
+  CreateControl(hwnd, L"BUTTON", L"确定", WS_TABSTOP | BS_DEFPUSHBUTTON, kOkButton, {118, 212, 75, 25},
                 box->font.get());
   ShowWindow(hwnd, SW_SHOWNORMAL);
   SetForegroundWindow(hwnd);
-  SetFocus(GetDlgItem(hwnd, kButton1));
+  SetFocus(GetDlgItem(hwnd, kOkButton));
 }
 
 }  // namespace zorvik

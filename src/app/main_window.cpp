@@ -73,9 +73,9 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_TIMER:
       if (!scheduler_) return 0;
-      if (wParam == TimerIdentifier(TimerId::Timer1)) scheduler_->Timer1Timer();
-      if (wParam == TimerIdentifier(TimerId::Timer2)) scheduler_->Timer2Timer();
-      if (wParam == TimerIdentifier(TimerId::Timer3)) scheduler_->Timer3Timer();
+      if (wParam == TimerIdentifier(TimerId::Scan)) scheduler_->OnScanTimer();
+      if (wParam == TimerIdentifier(TimerId::Countdown)) scheduler_->OnCountdownTimer();
+      if (wParam == TimerIdentifier(TimerId::Pause)) scheduler_->OnPauseTimer();
       return 0;
     case kTrayCallbackMessage:
       TrayCallback(lParam);
@@ -88,7 +88,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case DM_GETDEFID:
       // Enter presses the cancel button, as Esc does.
-      return MAKELRESULT(IDC_BITBTN2, DC_HASDEFID);
+      return MAKELRESULT(IDC_CANCEL_COUNTDOWN, DC_HASDEFID);
     case kShowResetNotice:
       ShowResetSettingsNotice();
       return 0;
@@ -122,15 +122,20 @@ void MainWindow::FormCreate() {
 
   try {
     storeKey_ = OpenStore();
-    resetSettings_ = TaskStore(*storeKey_, settings_).LoadSettings();
   } catch (const std::exception& error) {
     // Start-up goes on without the store: the icon must still be there to
     // end the program with.
     ShowErrorBox(nullptr, error);
   }
-  if (!resetSettings_.empty()) PostMessageW(hwnd_, kShowResetNotice, 0, 0);
   KeyValueStore& storeKey = storeKey_ ? static_cast<KeyValueStore&>(*storeKey_) : unavailableStore_;
-  scheduler_.emplace(SchedulerPorts{storeKey, settings_, *actions_, *this, *parts_.clock, counters_, *this, sound_});
+  store_.emplace(storeKey, settings_);
+  try {
+    resetSettings_ = store_->LoadSettings();
+  } catch (const std::exception& error) {
+    ShowErrorBox(nullptr, error);
+  }
+  if (!resetSettings_.empty()) PostMessageW(hwnd_, kShowResetNotice, 0, 0);
+  scheduler_.emplace(SchedulerPorts{*store_, *actions_, *this, *parts_.clock, counters_, *this, sound_});
   try {
     runKey_ = OpenRunKey();
   } catch (const std::exception& error) {
@@ -141,7 +146,7 @@ void MainWindow::FormCreate() {
                                                      OsMajorVersion(), *this});
 
   try {
-    if (const auto notice = BootTimeNotice(GetTickCount(), TaskStore(storeKey, settings_).ReadKaiji()))
+    if (const auto notice = BootTimeNotice(GetTickCount(), store_->ReadShowBootTime()))
       actions_->ShowReminder(*notice);
   } catch (const std::exception& error) {
     ShowErrorBox(nullptr, error);
@@ -160,7 +165,7 @@ void MainWindow::FormCreate() {
   wcsncpy(trayIconData_.szTip, kTipEnabled, std::size(trayIconData_.szTip) - 1);
   AddTrayIcon();
 
-  SetProgress(0, settings_.tishi);
+  SetProgress(0, settings_.countdownSeconds);
   SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   RegisterHotkeys();
   scheduler_->Start();
@@ -170,19 +175,19 @@ void MainWindow::CreateCountdownControls() {
   SizeAndCentre(hwnd_, 401, 136);
   font_ = CreateSongtiFont(13);
   // Creation order is tab order: the cancel button comes first.
-  bitBtn2_ = CreateControl(hwnd_, L"BUTTON", L"取消关机", WS_TABSTOP | BS_DEFPUSHBUTTON, IDC_BITBTN2,
+  cancelButton_ = CreateControl(hwnd_, L"BUTTON", L"取消关机", WS_TABSTOP | BS_DEFPUSHBUTTON, IDC_CANCEL_COUNTDOWN,
                            {232, 94, 105, 25}, font_.get());
-  bitBtn1_ = CreateControl(hwnd_, L"BUTTON", L"立即关机", WS_TABSTOP | BS_PUSHBUTTON, IDC_BITBTN1, {64, 94, 105, 25},
+  runNowButton_ = CreateControl(hwnd_, L"BUTTON", L"立即关机", WS_TABSTOP | BS_PUSHBUTTON, IDC_RUN_NOW, {64, 94, 105, 25},
                            font_.get());
-  label1_ = CreateControl(hwnd_, L"STATIC", L"要想取消关机,请按下<取消关机>按钮,剩余 :", SS_LEFT | SS_NOPREFIX, 0,
+  promptLabel_ = CreateControl(hwnd_, L"STATIC", L"要想取消关机,请按下<取消关机>按钮,剩余 :", SS_LEFT | SS_NOPREFIX, 0,
                           {16, 16, 320, 13}, font_.get());
-  label2_ = CreateControl(hwnd_, L"STATIC", L"", SS_LEFT | SS_NOPREFIX, 0, {336, 16, 60, 13}, font_.get());
+  remainingLabel_ = CreateControl(hwnd_, L"STATIC", L"", SS_LEFT | SS_NOPREFIX, 0, {336, 16, 60, 13}, font_.get());
   progressBar_ = CreateControl(hwnd_, PROGRESS_CLASSW, nullptr, 0, 0, {8, 56, 385, 17}, font_.get());
 }
 
 void MainWindow::RegisterHotkeys() {
-  const HotkeyCaptions captions = HotkeyCaptionsFor(settings_.rejian, UserName());
-  const UINT modifiers = settings_.rejian != 0 ? MOD_CONTROL : 0;
+  const HotkeyCaptions captions = HotkeyCaptionsFor(settings_.ctrlOnHotkeys, UserName());
+  const UINT modifiers = settings_.ctrlOnHotkeys != 0 ? MOD_CONTROL : 0;
   for (std::size_t i = 0; i < hotkeyAtoms_.size(); ++i) {
     ATOM atom = GlobalFindAtomW(kHotkeyAtomNames[i]);
     hotkeyAtoms_[i] = atom ? atom : GlobalAddAtomW(kHotkeyAtomNames[i]);
@@ -196,6 +201,7 @@ void MainWindow::FormClose() {
   Shell_NotifyIconW(NIM_DELETE, &trayIconData_);
   settingsOpener_.reset();
   scheduler_.reset();
+  store_.reset();
   storeKey_.reset();
 }
 
@@ -237,31 +243,31 @@ void MainWindow::OnCommand(UINT id) {
     return;
   }
   switch (id) {
-    case IDC_BITBTN1:
-      scheduler_->BitBtn1Click();
+    case IDC_RUN_NOW:
+      scheduler_->RunPendingNow();
       break;
-    case IDC_BITBTN2:
-      scheduler_->BitBtn2Click();
+    case IDC_CANCEL_COUNTDOWN:
+      scheduler_->CancelCountdown();
       break;
-    case IDM_N1_MONITORING:
-      scheduler_->N1Click();
+    case IDM_MONITORING:
+      scheduler_->ToggleMonitoring();
       break;
-    case IDM_N4_SETTINGS:
-      n4Click();
+    case IDM_SETTINGS:
+      OnOpenSettings();
       break;
-    case IDM_N20_UPDATE_PAGE:
+    case IDM_UPDATE_PAGE:
       OpenWebPage(kUpdatePage);
       break;
-    case IDM_N21_HOME_PAGE:
+    case IDM_HOME_PAGE:
       OpenWebPage(kHomePage);
       break;
-    case IDM_N15_ABOUT:
+    case IDM_ABOUT:
       ShowAboutBox(instance_);
       break;
-    case IDM_N16_HELP:
-      n16Click();
+    case IDM_HELP:
+      OnOpenHelp();
       break;
-    case IDM_N17_EXIT:
+    case IDM_EXIT:
       PostMessageW(hwnd_, WM_CLOSE, 0, 0);
       break;
     default:
@@ -279,7 +285,7 @@ bool MainWindow::OnHotkey(WPARAM id) {
   return false;
 }
 
-void MainWindow::n4Click() { settingsOpener_->Open(); }
+void MainWindow::OnOpenSettings() { settingsOpener_->Open(); }
 
 void MainWindow::PauseScan() { scheduler_->SettingsDialogOpened(); }
 
@@ -287,7 +293,7 @@ void MainWindow::ResumeScan() { scheduler_->SettingsDialogClosed(); }
 
 void MainWindow::SetCountdownMaximum(int seconds) { SendMessageW(progressBar_, PBM_SETRANGE32, 0, seconds); }
 
-void MainWindow::n16Click() {
+void MainWindow::OnOpenHelp() {
   const std::wstring path = ExecutableFolder() + L"Zorvik.CHM";
   ShellExecuteW(hwnd_, nullptr, path.c_str(), L"", L"", SW_SHOWNORMAL);
 }
@@ -305,12 +311,12 @@ void MainWindow::Switch(TimerId timer, bool on) {
 
 void MainWindow::SetCountdownTexts(const CountdownTexts& texts) {
   SetWindowTextW(hwnd_, Widen(texts.caption).c_str());
-  SetWindowTextW(label1_, Widen(texts.label1).c_str());
-  SetWindowTextW(bitBtn1_, Widen(texts.button1).c_str());
-  SetWindowTextW(bitBtn2_, Widen(texts.button2).c_str());
+  SetWindowTextW(promptLabel_, Widen(texts.label1).c_str());
+  SetWindowTextW(runNowButton_, Widen(texts.button1).c_str());
+  SetWindowTextW(cancelButton_, Widen(texts.button2).c_str());
 }
 
-void MainWindow::SetRemaining(std::string_view label2) { SetWindowTextW(label2_, Widen(label2).c_str()); }
+void MainWindow::SetRemaining(std::string_view label2) { SetWindowTextW(remainingLabel_, Widen(label2).c_str()); }
 
 void MainWindow::SetProgress(int position, int maximum) {
   SendMessageW(progressBar_, PBM_SETRANGE32, 0, maximum);
@@ -321,13 +327,13 @@ void MainWindow::ShowCountdown() {
   SizeAndCentre(hwnd_, 401, 136);
   ShowWindow(hwnd_, SW_SHOWNORMAL);
   SetForegroundWindow(hwnd_);
-  SetFocus(bitBtn2_);
+  SetFocus(cancelButton_);
 }
 
 void MainWindow::HideCountdown() { ShowWindow(hwnd_, SW_HIDE); }
 
 void MainWindow::ShowMonitoring(bool on) {
-  CheckMenuItem(popupMenu_.get(), IDM_N1_MONITORING, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
+  CheckMenuItem(popupMenu_.get(), IDM_MONITORING, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
   UpdateTrayIcon(on ? enabledIcon_.get() : disabledIcon_.get(), on ? kTipEnabled : kTipDisabled);
 }
 

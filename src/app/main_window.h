@@ -59,8 +59,8 @@ class MainWindow final : private Timers, private SchedulerView, private Settings
   void TrayCallback(LPARAM mouseMessage);
   void OnCommand(UINT id);
   bool OnHotkey(WPARAM id);
-  void n4Click();
-  void n16Click();
+  void OnOpenSettings();
+  void OnOpenHelp();
   void OpenWebPage(const wchar_t* address);
   void ShowQueuedErrors();
   void ShowResetSettingsNotice();
@@ -88,6 +88,8 @@ class MainWindow final : private Timers, private SchedulerView, private Settings
   // Stands in for the store when its key cannot be opened, so that the
   // program still starts and can be ended from its tray icon.
   MemoryStore unavailableStore_;
+  // The one task store of the program; the scheduler and the dialogs work on it.
+  std::optional<TaskStore> store_;
   std::vector<std::string> resetSettings_;
   std::unique_ptr<Actions> actions_;
   SystemCounters counters_;
@@ -105,7 +107,7 @@ class MainWindow final : private Timers, private SchedulerView, private Settings
   std::array<ATOM, 5> hotkeyAtoms_{};
 
   UniqueGdi<HFONT> font_;
-  HWND label1_ = nullptr, label2_ = nullptr, progressBar_ = nullptr, bitBtn1_ = nullptr, bitBtn2_ = nullptr;
+  HWND promptLabel_ = nullptr, remainingLabel_ = nullptr, progressBar_ = nullptr, runNowButton_ = nullptr, cancelButton_ = nullptr;
 };
 
 }  // namespace zorvik

@@ -43,7 +43,7 @@ class ReminderWindow {
         return 0;
       case WM_COMMAND:
         // Esc closes it as the button does.
-        if (LOWORD(wParam) == kReminderButton1Id || LOWORD(wParam) == IDCANCEL) DestroyWindow(hwnd_);
+        if (LOWORD(wParam) == kReminderOkId || LOWORD(wParam) == IDCANCEL) DestroyWindow(hwnd_);
         return 0;
       case WM_DRAWITEM:
         DrawNotice(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
@@ -56,11 +56,11 @@ class ReminderWindow {
   void CreateControls() {
     // Drawn by the window itself: a static control cannot centre wrapped
     // text vertically.
-    CreateControl(hwnd_, L"STATIC", text_.c_str(), SS_OWNERDRAW, kReminderLabel1Id, {24, 16, 369, 105},
+    CreateControl(hwnd_, L"STATIC", text_.c_str(), SS_OWNERDRAW, kReminderTextId, {24, 16, 369, 105},
                   textFont_.get());
-    CreateControl(hwnd_, L"STATIC", time_.c_str(), SS_LEFT | SS_NOPREFIX, kReminderLabel2Id, {24, 135, 130, 13},
+    CreateControl(hwnd_, L"STATIC", time_.c_str(), SS_LEFT | SS_NOPREFIX, kReminderTimeId, {24, 135, 130, 13},
                   smallFont_.get());
-    CreateControl(hwnd_, L"BUTTON", L"确定", BS_DEFPUSHBUTTON | WS_TABSTOP, kReminderButton1Id, {160, 128, 75, 25},
+    CreateControl(hwnd_, L"BUTTON", L"确定", BS_DEFPUSHBUTTON | WS_TABSTOP, kReminderOkId, {160, 128, 75, 25},
                   smallFont_.get());
   }
 

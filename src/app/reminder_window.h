@@ -11,9 +11,9 @@
 namespace zorvik {
 
 inline constexpr wchar_t kReminderClassName[] = L"TForm6";
-inline constexpr int kReminderLabel1Id = 101;   // the notice text
-inline constexpr int kReminderLabel2Id = 102;   // the time
-inline constexpr int kReminderButton1Id = 103;  // "确定", closes the window
+inline constexpr int kReminderTextId = 101;   // the notice text
+inline constexpr int kReminderTimeId = 102;   // the time
+inline constexpr int kReminderOkId = 103;  // "确定", closes the window
 
 // Opens the window, topmost, centred on the screen. `owner` may be null.
 HWND ShowReminderWindow(HINSTANCE instance, HWND owner, std::string_view text, const LocalDateTime& now);

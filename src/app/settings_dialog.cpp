@@ -46,7 +46,7 @@ SettingsDialog::SettingsDialog(HINSTANCE instance, const SettingsContext& contex
   context_.host.PauseScan();
   CreateForm(kClassName, nullptr, L"设置", 541, 498);
   ShowStore();
-  SetChecked(Item(CheckBox2), TaskStore::AutostartIsOn(context_.runKey, context_.exePath));
+  SetChecked(Item(AutostartBox), TaskStore::AutostartIsOn(context_.runKey, context_.exePath));
   ShowWindow(hwnd_, SW_SHOW);
   SetForegroundWindow(hwnd_);
 }
@@ -57,7 +57,7 @@ void SettingsDialog::Build() {
   // Rows are never edited in place: a row's number is the only link to its task.
   HWND list = AddControl(WC_LISTVIEWW, L"",
                          WS_TABSTOP | WS_BORDER | WS_CLIPSIBLINGS | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
-                         ListView1, 8, 8, 525, 258);
+                         TaskListView, 8, 8, 525, 258);
   ListView_SetExtendedListViewStyle(list, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
   for (std::size_t i = 0; i < kColumns.size(); ++i) {
     LVCOLUMNW column{};
@@ -67,68 +67,68 @@ void SettingsDialog::Build() {
     column.iSubItem = static_cast<int>(i);
     SendMessageW(list, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
   }
-  HWND enableBox = AddControl(WC_COMBOBOXW, L"", CBS_DROPDOWNLIST | WS_VSCROLL, ComboBox1, 0, 0, 70, 120);
+  HWND enableBox = AddControl(WC_COMBOBOXW, L"", CBS_DROPDOWNLIST | WS_VSCROLL, EnableBox, 0, 0, 70, 120);
   for (const wchar_t* flag : {L"启用", L"禁用"}) SendMessageW(enableBox, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(flag));
   ShowWindow(enableBox, SW_HIDE);
 
   const DWORD button = WS_TABSTOP | BS_PUSHBUTTON;
-  AddControl(WC_BUTTONW, L"添加(&A)", button, Button4, 8, 274, 80, 26);
-  AddControl(WC_BUTTONW, L"修改(&M)", button, Button5, 96, 274, 80, 26);
-  AddControl(WC_BUTTONW, L"删除(&D)", button, Button6, 184, 274, 80, 26);
-  AddControl(WC_BUTTONW, L"导入(&I)", button, Button7, 365, 274, 80, 26);
-  AddControl(WC_BUTTONW, L"导出(&O)", button, Button8, 453, 274, 80, 26);
+  AddControl(WC_BUTTONW, L"添加(&A)", button, AddButton, 8, 274, 80, 26);
+  AddControl(WC_BUTTONW, L"修改(&M)", button, ModifyButton, 96, 274, 80, 26);
+  AddControl(WC_BUTTONW, L"删除(&D)", button, DeleteButton, 184, 274, 80, 26);
+  AddControl(WC_BUTTONW, L"导入(&I)", button, ImportButton, 365, 274, 80, 26);
+  AddControl(WC_BUTTONW, L"导出(&O)", button, ExportButton, 453, 274, 80, 26);
 
   const DWORD check = WS_TABSTOP | BS_AUTOCHECKBOX;
   const auto label = [&](const wchar_t* text, int x, int y, int width) {
     AddControl(WC_STATICW, text, SS_LEFT, -1, x, y + 3, width, 16);
   };
-  AddControl(WC_BUTTONW, L"开机启动Zorvik(&S)", check, CheckBox2, 16, 316, 230, 20);
-  AddControl(WC_BUTTONW, L"待机前关闭所有程序(&P)", check, CheckBox5, 270, 316, 240, 20);
-  SetHint(Item(CheckBox5), "待机休眠前关闭应用程序");
-  AddControl(WC_BUTTONW, L"显示开机时间(&T)", check, CheckBox1, 16, 342, 230, 20);
-  AddControl(WC_BUTTONW, L"热键加Ctrl(&R)", check, CheckBox3, 270, 342, 240, 20);
-  SetHint(Item(CheckBox3), "是否在热键F9、F10、F11前加Ctrl键，使用该键防止软件热键冲突。");
+  AddControl(WC_BUTTONW, L"开机启动Zorvik(&S)", check, AutostartBox, 16, 316, 230, 20);
+  AddControl(WC_BUTTONW, L"待机前关闭所有程序(&P)", check, CloseProgramsBox, 270, 316, 240, 20);
+  SetHint(Item(CloseProgramsBox), "待机休眠前关闭应用程序");
+  AddControl(WC_BUTTONW, L"显示开机时间(&T)", check, BootTimeBox, 16, 342, 230, 20);
+  AddControl(WC_BUTTONW, L"热键加Ctrl(&R)", check, CtrlHotkeysBox, 270, 342, 240, 20);
+  SetHint(Item(CtrlHotkeysBox), "是否在热键F9、F10、F11前加Ctrl键，使用该键防止软件热键冲突。");
 
   label(L"关机前等待:", 16, 374, 80);
-  HWND minutes = AddControl(WC_EDITW, L"", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, Edit5, 100, 374, 60, 21);
+  HWND minutes = AddControl(WC_EDITW, L"", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, CountdownMinutesEdit, 100, 374, 60, 21);
   SetWindowSubclass(minutes, MinutesFilter, 0, 0);
   label(L"分钟", 166, 374, 40);
   label(L"关机前声音:", 16, 406, 80);
-  AddControl(WC_EDITW, L"", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, Edit8, 100, 406, 340, 21);
-  AddControl(WC_BUTTONW, L"浏览", button, Button3, 448, 404, 85, 25);
-  SetHint(Item(Button3), "设置关机前声音提示的音频文件，仅支持wav文件。");
+  AddControl(WC_EDITW, L"", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, SoundPathEdit, 100, 406, 340, 21);
+  AddControl(WC_BUTTONW, L"浏览", button, BrowseSoundButton, 448, 404, 85, 25);
+  SetHint(Item(BrowseSoundButton), "设置关机前声音提示的音频文件，仅支持wav文件。");
 
-  AddControl(WC_BUTTONW, L"确定(&O)", button, Button1, 356, 458, 85, 28);
-  SetHint(Item(Button1), "仅对本机设置");
+  AddControl(WC_BUTTONW, L"确定(&O)", button, OkButton, 356, 458, 85, 28);
+  SetHint(Item(OkButton), "仅对本机设置");
   // Enter with no other button focused cancels: options are saved only on purpose.
-  AddControl(WC_BUTTONW, L"取消(&C)", WS_TABSTOP | BS_DEFPUSHBUTTON, Button2, 448, 458, 85, 28);
-  SetHint(Item(Button2), "取消本次操作");
-  SendMessageW(hwnd_, DM_SETDEFID, Button2, 0);
+  AddControl(WC_BUTTONW, L"取消(&C)", WS_TABSTOP | BS_DEFPUSHBUTTON, CancelButton, 448, 458, 85, 28);
+  SetHint(Item(CancelButton), "取消本次操作");
+  SendMessageW(hwnd_, DM_SETDEFID, CancelButton, 0);
 }
 
 bool SettingsDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
-        case Button1: Button1Click(); return true;
-        case Button2:
+        case OkButton: OnOk(); return true;
+        case CancelButton:
         case IDCANCEL: Close(); return true;
-        case Button3: Button3Click(); return true;
-        case Button4: Button4Click(); return true;
-        case Button5: Button5Click(); return true;
-        case Button6: Button6Click(); return true;
-        case Button7: Button7Click(); return true;
-        case Button8: Button8Click(); return true;
-        case ComboBox1:
-          if (HIWORD(wParam) == CBN_SELCHANGE) ComboBox1Change();
+        case BrowseSoundButton: OnBrowseSound(); return true;
+        case AddButton: OnAdd(); return true;
+        case ModifyButton: OnModify(); return true;
+        case DeleteButton: OnDelete(); return true;
+        case ImportButton: OnImport(); return true;
+        case ExportButton: OnExport(); return true;
+        case EnableBox:
+          if (HIWORD(wParam) == CBN_SELCHANGE) OnEnableBoxChanged();
           return true;
         default: return false;
       }
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-      if (header->idFrom != ListView1) return false;
-      if (header->code == NM_CLICK) ListView1Click();
-      if (header->code == LVN_COLUMNCLICK) ListView1ColumnClick(reinterpret_cast<const NMLISTVIEW*>(lParam)->iSubItem);
+      if (header->idFrom != TaskListView) return false;
+      if (header->code == NM_CLICK) OnListClick();
+      if (header->code == LVN_COLUMNCLICK) OnColumnClick(reinterpret_cast<const NMLISTVIEW*>(lParam)->iSubItem);
       // The box stays on its cell, so it goes away when the rows move under it.
       if (header->code == LVN_BEGINSCROLL) HideEnableBox();
       return false;
@@ -142,7 +142,7 @@ bool SettingsDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void SettingsDialog::ShowRows(std::optional<int> selectSlot) {
-  HWND list = Item(ListView1);
+  HWND list = Item(TaskListView);
   SendMessageW(list, WM_SETREDRAW, FALSE, 0);
   SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
   int index = 0;
@@ -171,27 +171,27 @@ void SettingsDialog::ShowRows(std::optional<int> selectSlot) {
 
 void SettingsDialog::ShowOptions() {
   const Settings& s = context_.settings;
-  SetControlText(Item(Edit5), CountdownMinutesText(s.tishi));
-  SetControlText(Item(Edit8), s.soundpath);
-  SetChecked(Item(CheckBox5), s.shutapp != 0);
-  SetChecked(Item(CheckBox3), s.rejian != 0);
-  bool kaiji = false;
+  SetControlText(Item(CountdownMinutesEdit), CountdownMinutesText(s.countdownSeconds));
+  SetControlText(Item(SoundPathEdit), s.warningSoundPath);
+  SetChecked(Item(CloseProgramsBox), s.closeProgramsBeforeStandby != 0);
+  SetChecked(Item(CtrlHotkeysBox), s.ctrlOnHotkeys != 0);
+  bool showBootTime = false;
   try {
-    kaiji = TaskStore(context_.storeKey, context_.settings).ReadKaiji() != 0;
+    showBootTime = TaskStore(context_.storeKey, context_.settings).ReadShowBootTime() != 0;
   } catch (const Error&) {
     // Not there (yet): the option is off, as its default says.
   }
-  SetChecked(Item(CheckBox1), kaiji);
+  SetChecked(Item(BootTimeBox), showBootTime);
 }
 
 std::optional<int> SettingsDialog::SelectedSlot() const {
-  const LRESULT index = SendMessageW(Item(ListView1), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
+  const LRESULT index = SendMessageW(Item(TaskListView), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
   if (index < 0 || static_cast<std::size_t>(index) >= list_.rows().size()) return std::nullopt;
   return list_.rows()[static_cast<std::size_t>(index)].slot;
 }
 
 void SettingsDialog::HideEnableBox() {
-  ShowWindow(Item(ComboBox1), SW_HIDE);
+  ShowWindow(Item(EnableBox), SW_HIDE);
   enableBoxSlot_.reset();
 }
 
@@ -226,14 +226,14 @@ void SettingsDialog::Close() {
   context_.host.ResumeScan();
 }
 
-void SettingsDialog::Button1Click() {
+void SettingsDialog::OnOk() {
   SettingsInput input;
-  input.showBootTime = IsChecked(Item(CheckBox1));
-  input.countdownMinutes = ControlText(Item(Edit5));
-  input.soundPath = ControlText(Item(Edit8));
-  input.closePrograms = IsChecked(Item(CheckBox5));
-  input.ctrlHotkeys = IsChecked(Item(CheckBox3));
-  input.autostart = IsChecked(Item(CheckBox2));
+  input.showBootTime = IsChecked(Item(BootTimeBox));
+  input.countdownMinutes = ControlText(Item(CountdownMinutesEdit));
+  input.soundPath = ControlText(Item(SoundPathEdit));
+  input.closePrograms = IsChecked(Item(CloseProgramsBox));
+  input.ctrlHotkeys = IsChecked(Item(CtrlHotkeysBox));
+  input.autostart = IsChecked(Item(AutostartBox));
   try {
     const std::int32_t seconds =
         TaskStore(context_.storeKey, context_.settings).SaveSettings(input, context_.runKey, context_.exePath);
@@ -245,13 +245,13 @@ void SettingsDialog::Button1Click() {
   Close();
 }
 
-void SettingsDialog::Button3Click() {
+void SettingsDialog::OnBrowseSound() {
   const FileDialogOptions options{L"选择声音提示文件", L"wav文件(*.wav)|*.wav|任何文件(*.*)|*.*", 1,
                                   ExecutableFolder()};
-  if (const auto file = ChooseFileToOpen(hwnd_, options)) SetWindowTextW(Item(Edit8), file->c_str());
+  if (const auto file = ChooseFileToOpen(hwnd_, options)) SetWindowTextW(Item(SoundPathEdit), file->c_str());
 }
 
-void SettingsDialog::Button5Click() {
+void SettingsDialog::OnModify() {
   const auto slot = SelectedSlot();
   if (!slot) {
     ShowMessage(hwnd_, "请选择要修改的任务", L"错误", kFailed);
@@ -260,7 +260,7 @@ void SettingsDialog::Button5Click() {
   OpenEditor(slot);
 }
 
-void SettingsDialog::Button6Click() {
+void SettingsDialog::OnDelete() {
   const auto slot = SelectedSlot();
   if (!slot) {
     ShowMessage(hwnd_, "请选择要删除的任务", L"错误", kFailed);
@@ -278,13 +278,13 @@ void SettingsDialog::Button6Click() {
   ShowRows();
 }
 
-void SettingsDialog::ListView1Click() {
+void SettingsDialog::OnListClick() {
   const auto slot = SelectedSlot();
   if (!slot) {
     HideEnableBox();
     return;
   }
-  HWND list = Item(ListView1), box = Item(ComboBox1);
+  HWND list = Item(TaskListView), box = Item(EnableBox);
   const int index = static_cast<int>(*list_.RowOf(*slot));
   RECT cell{LVIR_BOUNDS, static_cast<int>(TaskColumn::Enabled), 0, 0};
   SendMessageW(list, LVM_GETSUBITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&cell));
@@ -302,9 +302,9 @@ void SettingsDialog::ListView1Click() {
   ShowWindow(box, SW_SHOW);
 }
 
-void SettingsDialog::ComboBox1Change() {
+void SettingsDialog::OnEnableBoxChanged() {
   if (!enableBoxSlot_) return;
-  const std::string flag = ControlText(Item(ComboBox1));
+  const std::string flag = ControlText(Item(EnableBox));
   try {
     TaskStore(context_.storeKey, context_.settings).SetTaskEnabled(*enableBoxSlot_, flag);
   } catch (const std::exception& error) {
@@ -316,17 +316,17 @@ void SettingsDialog::ComboBox1Change() {
   item.iSubItem = static_cast<int>(TaskColumn::Enabled);
   const std::wstring text = Widen(flag);
   item.pszText = const_cast<wchar_t*>(text.c_str());
-  SendMessageW(Item(ListView1), LVM_SETITEMTEXTW, *list_.RowOf(*enableBoxSlot_), reinterpret_cast<LPARAM>(&item));
+  SendMessageW(Item(TaskListView), LVM_SETITEMTEXTW, *list_.RowOf(*enableBoxSlot_), reinterpret_cast<LPARAM>(&item));
 }
 
-void SettingsDialog::ListView1ColumnClick(int column) {
+void SettingsDialog::OnColumnClick(int column) {
   HideEnableBox();
   const auto selected = SelectedSlot();
   list_.SortBy(static_cast<TaskColumn>(column), sortDirection_.NextAscending());
   ShowRows(selected);
 }
 
-void SettingsDialog::Button7Click() {
+void SettingsDialog::OnImport() {
   const FileDialogOptions options{L"导入Zorvik设置", L"文本文件(*.txt)|*.txt|任何文件(*.*)|*.*", 1, {}};
   const auto path = ChooseFileToOpen(hwnd_, options);
   if (!path) return;
@@ -352,7 +352,7 @@ void SettingsDialog::Button7Click() {
     ShowMessage(hwnd_, error.what(), L"失败", kFailed);
     return;
   }
-  context_.host.SetCountdownMaximum(context_.settings.tishi);
+  context_.host.SetCountdownMaximum(context_.settings.countdownSeconds);
   if (mode == ImportMode::Reset) {
     for (const auto& editor : editors_) editor->AllTasksReplaced();
   }
@@ -371,7 +371,7 @@ void SettingsDialog::ShowStore() {
   ShowOptions();
 }
 
-void SettingsDialog::Button8Click() {
+void SettingsDialog::OnExport() {
   const auto path = ChooseFileToSave(hwnd_, {L"导出Zorvik设置", L"文本文件(*.txt)|*.txt", 1, {}});
   if (!path) return;
   std::string text;

@@ -45,11 +45,11 @@ class SettingsDialog final : public Form, public TaskEditorHost {
 
   // The control identifiers, named after the form's components.
   enum Control : int {
-    ListView1 = 201,
-    ComboBox1 = 202,  // the enable box
-    Button1 = 211, Button2, Button3, Button4, Button5, Button6, Button7, Button8,
-    CheckBox1 = 221, CheckBox2, CheckBox3, CheckBox5 = 225,
-    Edit5 = 231, Edit8 = 232,
+    TaskListView = 201,
+    EnableBox = 202,
+    OkButton = 211, CancelButton, BrowseSoundButton, AddButton, ModifyButton, DeleteButton, ImportButton, ExportButton,
+    BootTimeBox = 221, AutostartBox, CtrlHotkeysBox, CloseProgramsBox = 225,
+    CountdownMinutesEdit = 231, SoundPathEdit = 232,
   };
 
   // Pauses the scan and shows the dialog filled from the store.
@@ -74,16 +74,16 @@ class SettingsDialog final : public Form, public TaskEditorHost {
   void OpenEditor(std::optional<int> slot);
   void Close();
 
-  void Button1Click();
-  void Button3Click();
-  void Button4Click() { OpenEditor(std::nullopt); }
-  void Button5Click();
-  void Button6Click();
-  void Button7Click();
-  void Button8Click();
-  void ListView1Click();
-  void ListView1ColumnClick(int column);
-  void ComboBox1Change();
+  void OnOk();
+  void OnBrowseSound();
+  void OnAdd() { OpenEditor(std::nullopt); }
+  void OnModify();
+  void OnDelete();
+  void OnImport();
+  void OnExport();
+  void OnListClick();
+  void OnColumnClick(int column);
+  void OnEnableBoxChanged();
 
   SettingsContext context_;
   SortDirection& sortDirection_;

@@ -51,7 +51,7 @@ TaskEditor::TaskEditor(HINSTANCE instance, HWND owner, const TaskEditorContext& 
                        std::optional<int> slot)
     : Form(instance), context_(context), host_(host), dateFormat_(UserShortDateFormat()) {
   CreateForm(kClassName, owner, L"任务", 420, 383);
-  SetControlText(Item(Label9), UptimeLabelText(GetTickCount()));
+  SetControlText(Item(UptimeLabel), UptimeLabelText(GetTickCount()));
 
   const ClockReading now = ReadClock();
   TaskEditorFields fields =
@@ -100,73 +100,73 @@ void TaskEditor::Build() {
 
   for (int row = 0; row < 8; ++row) {
     AddControl(WC_BUTTONW, kScheduleCaptions[row], BS_AUTORADIOBUTTON | WS_TABSTOP | (row == 0 ? WS_GROUP : 0),
-               RadioButton1 + row, 16, RowTop(row), 58, 20);
+               IdleOption + row, 16, RowTop(row), 58, 20);
   }
-  AddControl(WC_EDITW, L"", digits | WS_GROUP, Edit1, 80, RowTop(0), 60, 21);
+  AddControl(WC_EDITW, L"", digits | WS_GROUP, IdleMinutesEdit, 80, RowTop(0), 60, 21);
   label(L"分钟", 146, RowTop(0), 40);
 
-  HWND date = picker(DateTimePicker1, 80, RowTop(1), WS_TABSTOP | DTS_SHORTDATEFORMAT);
+  HWND date = picker(OnceDatePicker, 80, RowTop(1), WS_TABSTOP | DTS_SHORTDATEFORMAT);
   SetWindowPos(date, nullptr, 0, 0, Scaled(110), Scaled(21), SWP_NOMOVE | SWP_NOZORDER);
-  picker(DateTimePicker2, 196, RowTop(1), time);
-  picker(DateTimePicker3, 80, RowTop(2), time);
+  picker(OnceTimePicker, 196, RowTop(1), time);
+  picker(DailyTimePicker, 80, RowTop(2), time);
 
-  dayBox(ComboBox1, 80, RowTop(3), 7);
+  dayBox(WeekDayBox, 80, RowTop(3), 7);
   label(L"日", 134, RowTop(3), 16);
-  picker(DateTimePicker4, 154, RowTop(3), time);
-  dayBox(ComboBox2, 80, RowTop(4), 31);
+  picker(WeeklyTimePicker, 154, RowTop(3), time);
+  dayBox(MonthDayBox, 80, RowTop(4), 31);
   label(L"日", 134, RowTop(4), 16);
-  picker(DateTimePicker5, 154, RowTop(4), time);
-  dayBox(ComboBox3, 80, RowTop(5), 12);
+  picker(MonthlyTimePicker, 154, RowTop(4), time);
+  dayBox(YearMonthBox, 80, RowTop(5), 12);
   label(L"月", 134, RowTop(5), 16);
-  dayBox(ComboBox4, 154, RowTop(5), 31);
+  dayBox(YearDayBox, 154, RowTop(5), 31);
   label(L"日", 208, RowTop(5), 16);
-  picker(DateTimePicker6, 228, RowTop(5), time);
+  picker(YearlyTimePicker, 228, RowTop(5), time);
 
-  AddControl(WC_EDITW, L"", digits, Edit3, 80, RowTop(6), 50, 21);
+  AddControl(WC_EDITW, L"", digits, BootHoursEdit, 80, RowTop(6), 50, 21);
   label(L"时", 134, RowTop(6), 16);
-  AddControl(WC_EDITW, L"", digits, Edit4, 154, RowTop(6), 50, 21);
+  AddControl(WC_EDITW, L"", digits, BootMinutesEdit, 154, RowTop(6), 50, 21);
   label(L"分", 208, RowTop(6), 16);
-  label(L"", 232, RowTop(6), 180, Label9);
+  label(L"", 232, RowTop(6), 180, UptimeLabel);
 
-  AddControl(WC_EDITW, L"", digits, Edit2, 80, RowTop(7), 50, 21);
+  AddControl(WC_EDITW, L"", digits, IntervalMinutesEdit, 80, RowTop(7), 50, 21);
   label(L"分", 134, RowTop(7), 16);
-  picker(DateTimePicker7, 154, RowTop(7), time);
+  picker(IntervalStartPicker, 154, RowTop(7), time);
   label(L"开始", 228, RowTop(7), 40);
 
-  for (int id = DateTimePicker2; id <= DateTimePicker6; ++id) SetHint(Item(id), "时：分");
+  for (int id = OnceTimePicker; id <= YearlyTimePicker; ++id) SetHint(Item(id), "时：分");
 
   label(L"任务类型:", 12, 240, 86);
-  HWND types = AddControl(WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, ComboBox5, 100, 240, 150, 320);
+  HWND types = AddControl(WC_COMBOBOXW, L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, TaskTypeBox, 100, 240, 150, 320);
   for (std::string_view name : kTaskTypeNames) {
     SendMessageW(types, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(name).c_str()));
   }
-  ShowWindow(picker(DateTimePicker8, 258, 240, time), SW_HIDE);
+  ShowWindow(picker(WakeTimePicker, 258, 240, time), SW_HIDE);
 
-  label(L"提醒语:", 12, 272, 86, Label6);
-  AddControl(WC_COMBOBOXW, L"", combo, ComboBox6, 100, 272, 230, 200);
-  AddControl(WC_BUTTONW, L"浏览(&S)", WS_TABSTOP | BS_PUSHBUTTON, Button1, 336, 270, 72, 25);
+  label(L"提醒语:", 12, 272, 86, ArgumentLabel);
+  AddControl(WC_COMBOBOXW, L"", combo, ArgumentBox, 100, 272, 230, 200);
+  AddControl(WC_BUTTONW, L"浏览(&S)", WS_TABSTOP | BS_PUSHBUTTON, BrowseArgumentButton, 336, 270, 72, 25);
 
-  label(L"目标文件夹：", 12, 304, 86, Label13);
-  AddControl(WC_COMBOBOXW, L"", combo, ComboBox7, 100, 304, 230, 200);
-  AddControl(WC_BUTTONW, L"浏览(&D)", WS_TABSTOP | BS_PUSHBUTTON, Button4, 336, 302, 72, 25);
-  AddControl(WC_BUTTONW, L"备份时覆盖(&F)", WS_TABSTOP | BS_AUTOCHECKBOX, CheckBox1, 100, 332, 150, 20);
-  for (int id : {Label13, ComboBox7, Button4, CheckBox1}) ShowWindow(Item(id), SW_HIDE);
+  label(L"目标文件夹：", 12, 304, 86, TargetLabel);
+  AddControl(WC_COMBOBOXW, L"", combo, BackupTargetBox, 100, 304, 230, 200);
+  AddControl(WC_BUTTONW, L"浏览(&D)", WS_TABSTOP | BS_PUSHBUTTON, BrowseTargetButton, 336, 302, 72, 25);
+  AddControl(WC_BUTTONW, L"备份时覆盖(&F)", WS_TABSTOP | BS_AUTOCHECKBOX, OverwriteBox, 100, 332, 150, 20);
+  for (int id : {TargetLabel, BackupTargetBox, BrowseTargetButton, OverwriteBox}) ShowWindow(Item(id), SW_HIDE);
 
-  AddControl(WC_BUTTONW, L"确定(&O)", WS_TABSTOP | BS_PUSHBUTTON, Button2, 246, 350, 78, 26);
-  AddControl(WC_BUTTONW, L"取消(&C)", WS_TABSTOP | BS_PUSHBUTTON, Button3, 330, 350, 78, 26);
+  AddControl(WC_BUTTONW, L"确定(&O)", WS_TABSTOP | BS_PUSHBUTTON, OkButton, 246, 350, 78, 26);
+  AddControl(WC_BUTTONW, L"取消(&C)", WS_TABSTOP | BS_PUSHBUTTON, CancelButton, 330, 350, 78, 26);
 }
 
 bool TaskEditor::HandleMessage(UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
-        case ComboBox5:
-          if (HIWORD(wParam) == CBN_SELCHANGE) ComboBox5Change();
+        case TaskTypeBox:
+          if (HIWORD(wParam) == CBN_SELCHANGE) OnTaskTypeChanged();
           return true;
-        case Button1: Button1Click(); return true;
-        case Button2: Button2Click(); return true;
-        case Button4: Button4Click(); return true;
-        case Button3:
+        case BrowseArgumentButton: OnBrowseArgument(); return true;
+        case OkButton: OnOk(); return true;
+        case BrowseTargetButton: OnBrowseTarget(); return true;
+        case CancelButton:
         case IDCANCEL: Close(); return true;
         default: return false;
       }
@@ -192,7 +192,7 @@ void TaskEditor::AllTasksReplaced() {
 void TaskEditor::Close() { ShowWindow(hwnd_, SW_HIDE); }
 
 std::optional<int> TaskEditor::TypeIndex() const {
-  const LRESULT index = SendMessageW(Item(ComboBox5), CB_GETCURSEL, 0, 0);
+  const LRESULT index = SendMessageW(Item(TaskTypeBox), CB_GETCURSEL, 0, 0);
   if (index == CB_ERR) return std::nullopt;
   return static_cast<int>(index);
 }
@@ -200,100 +200,100 @@ std::optional<int> TaskEditor::TypeIndex() const {
 TaskEditorFields TaskEditor::ReadFields() const {
   TaskEditorFields f;
   for (std::size_t row = 0; row < kScheduleKinds.size(); ++row) {
-    if (IsChecked(Item(RadioButton1 + static_cast<int>(row)))) f.kind = kScheduleKinds[row];
+    if (IsChecked(Item(IdleOption + static_cast<int>(row)))) f.kind = kScheduleKinds[row];
   }
-  f.idleMinutes = ControlText(Item(Edit1));
+  f.idleMinutes = ControlText(Item(IdleMinutesEdit));
   SYSTEMTIME date{};
-  SendMessageW(Item(DateTimePicker1), DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&date));
+  SendMessageW(Item(OnceDatePicker), DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&date));
   f.onceDate = {date.wYear, date.wMonth, date.wDay};
-  f.onceTime = PickerTime(Item(DateTimePicker2));
-  f.dailyTime = PickerTime(Item(DateTimePicker3));
-  f.weekDay = ControlText(Item(ComboBox1));
-  f.weeklyTime = PickerTime(Item(DateTimePicker4));
-  f.monthDay = ControlText(Item(ComboBox2));
-  f.monthlyTime = PickerTime(Item(DateTimePicker5));
-  f.month = ControlText(Item(ComboBox3));
-  f.yearDay = ControlText(Item(ComboBox4));
-  f.yearlyTime = PickerTime(Item(DateTimePicker6));
-  f.bootHours = ControlText(Item(Edit3));
-  f.bootMinutes = ControlText(Item(Edit4));
-  f.intervalMinutes = ControlText(Item(Edit2));
-  f.intervalStart = PickerTime(Item(DateTimePicker7));
+  f.onceTime = PickerTime(Item(OnceTimePicker));
+  f.dailyTime = PickerTime(Item(DailyTimePicker));
+  f.weekDay = ControlText(Item(WeekDayBox));
+  f.weeklyTime = PickerTime(Item(WeeklyTimePicker));
+  f.monthDay = ControlText(Item(MonthDayBox));
+  f.monthlyTime = PickerTime(Item(MonthlyTimePicker));
+  f.month = ControlText(Item(YearMonthBox));
+  f.yearDay = ControlText(Item(YearDayBox));
+  f.yearlyTime = PickerTime(Item(YearlyTimePicker));
+  f.bootHours = ControlText(Item(BootHoursEdit));
+  f.bootMinutes = ControlText(Item(BootMinutesEdit));
+  f.intervalMinutes = ControlText(Item(IntervalMinutesEdit));
+  f.intervalStart = PickerTime(Item(IntervalStartPicker));
   f.typeIndex = TypeIndex();
-  f.argument = ControlText(Item(ComboBox6));
-  f.wakeTime = PickerTime(Item(DateTimePicker8));
-  f.backupTarget = ControlText(Item(ComboBox7));
-  f.overwrite = IsChecked(Item(CheckBox1));
+  f.argument = ControlText(Item(ArgumentBox));
+  f.wakeTime = PickerTime(Item(WakeTimePicker));
+  f.backupTarget = ControlText(Item(BackupTargetBox));
+  f.overwrite = IsChecked(Item(OverwriteBox));
   return f;
 }
 
 void TaskEditor::ShowFields(const TaskEditorFields& f) {
   for (std::size_t row = 0; row < kScheduleKinds.size(); ++row) {
-    SetChecked(Item(RadioButton1 + static_cast<int>(row)), f.kind == kScheduleKinds[row]);
+    SetChecked(Item(IdleOption + static_cast<int>(row)), f.kind == kScheduleKinds[row]);
   }
-  SetControlText(Item(Edit1), f.idleMinutes);
+  SetControlText(Item(IdleMinutesEdit), f.idleMinutes);
   SYSTEMTIME date{};
   date.wYear = static_cast<WORD>(f.onceDate.year);
   date.wMonth = static_cast<WORD>(f.onceDate.month);
   date.wDay = static_cast<WORD>(f.onceDate.day);
-  SendMessageW(Item(DateTimePicker1), DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&date));
-  SetPickerTime(Item(DateTimePicker2), f.onceTime);
-  SetPickerTime(Item(DateTimePicker3), f.dailyTime);
-  SetControlText(Item(ComboBox1), f.weekDay);
-  SetPickerTime(Item(DateTimePicker4), f.weeklyTime);
-  SetControlText(Item(ComboBox2), f.monthDay);
-  SetPickerTime(Item(DateTimePicker5), f.monthlyTime);
-  SetControlText(Item(ComboBox3), f.month);
-  SetControlText(Item(ComboBox4), f.yearDay);
-  SetPickerTime(Item(DateTimePicker6), f.yearlyTime);
-  SetControlText(Item(Edit3), f.bootHours);
-  SetControlText(Item(Edit4), f.bootMinutes);
-  SetControlText(Item(Edit2), f.intervalMinutes);
-  SetPickerTime(Item(DateTimePicker7), f.intervalStart);
-  SendMessageW(Item(ComboBox5), CB_SETCURSEL, f.typeIndex ? static_cast<WPARAM>(*f.typeIndex) : static_cast<WPARAM>(-1), 0);
-  SetControlText(Item(ComboBox6), f.argument);
-  SetPickerTime(Item(DateTimePicker8), f.wakeTime);
-  SetControlText(Item(ComboBox7), f.backupTarget);
-  SetChecked(Item(CheckBox1), f.overwrite);
+  SendMessageW(Item(OnceDatePicker), DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&date));
+  SetPickerTime(Item(OnceTimePicker), f.onceTime);
+  SetPickerTime(Item(DailyTimePicker), f.dailyTime);
+  SetControlText(Item(WeekDayBox), f.weekDay);
+  SetPickerTime(Item(WeeklyTimePicker), f.weeklyTime);
+  SetControlText(Item(MonthDayBox), f.monthDay);
+  SetPickerTime(Item(MonthlyTimePicker), f.monthlyTime);
+  SetControlText(Item(YearMonthBox), f.month);
+  SetControlText(Item(YearDayBox), f.yearDay);
+  SetPickerTime(Item(YearlyTimePicker), f.yearlyTime);
+  SetControlText(Item(BootHoursEdit), f.bootHours);
+  SetControlText(Item(BootMinutesEdit), f.bootMinutes);
+  SetControlText(Item(IntervalMinutesEdit), f.intervalMinutes);
+  SetPickerTime(Item(IntervalStartPicker), f.intervalStart);
+  SendMessageW(Item(TaskTypeBox), CB_SETCURSEL, f.typeIndex ? static_cast<WPARAM>(*f.typeIndex) : static_cast<WPARAM>(-1), 0);
+  SetControlText(Item(ArgumentBox), f.argument);
+  SetPickerTime(Item(WakeTimePicker), f.wakeTime);
+  SetControlText(Item(BackupTargetBox), f.backupTarget);
+  SetChecked(Item(OverwriteBox), f.overwrite);
 }
 
 void TaskEditor::PresentType(int typeIndex, bool typeChanged) {
   const TaskTypePresentation p = PresentTaskType(typeIndex, context_.osMajorVersion);
-  HWND argument = Item(ComboBox6);
+  HWND argument = Item(ArgumentBox);
   SendMessageW(argument, CB_RESETCONTENT, 0, 0);
   for (std::string_view preset : p.presets) {
     SendMessageW(argument, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(preset).c_str()));
   }
   if (typeChanged) SetControlText(argument, p.argumentText);
   SetHint(argument, p.hint);
-  SetControlText(Item(Label6), p.argumentLabel);
-  ShowWindow(Item(Button1), p.showBrowse ? SW_SHOW : SW_HIDE);
-  ShowWindow(Item(DateTimePicker8), p.showWakeTime ? SW_SHOW : SW_HIDE);
-  for (int id : {Label13, ComboBox7, Button4, CheckBox1}) {
+  SetControlText(Item(ArgumentLabel), p.argumentLabel);
+  ShowWindow(Item(BrowseArgumentButton), p.showBrowse ? SW_SHOW : SW_HIDE);
+  ShowWindow(Item(WakeTimePicker), p.showWakeTime ? SW_SHOW : SW_HIDE);
+  for (int id : {TargetLabel, BackupTargetBox, BrowseTargetButton, OverwriteBox}) {
     ShowWindow(Item(id), p.showBackupTarget ? SW_SHOW : SW_HIDE);
   }
-  if (typeChanged && p.showBackupTarget) SetControlText(Item(ComboBox7), "");
+  if (typeChanged && p.showBackupTarget) SetControlText(Item(BackupTargetBox), "");
 }
 
-void TaskEditor::ComboBox5Change() {
+void TaskEditor::OnTaskTypeChanged() {
   if (const auto index = TypeIndex()) PresentType(*index, true);
 }
 
-void TaskEditor::Button1Click() {
+void TaskEditor::OnBrowseArgument() {
   const TaskTypePresentation p = PresentTaskType(TypeIndex().value_or(0), context_.osMajorVersion);
   if (!p.browseFolderPrompt.empty()) {
-    SetWindowTextW(Item(ComboBox6), ChooseFolder(hwnd_, Widen(p.browseFolderPrompt)).c_str());
+    SetWindowTextW(Item(ArgumentBox), ChooseFolder(hwnd_, Widen(p.browseFolderPrompt)).c_str());
   } else if (const auto file = ChooseFileToOpen(hwnd_, {})) {
-    SetWindowTextW(Item(ComboBox6), file->c_str());
+    SetWindowTextW(Item(ArgumentBox), file->c_str());
   }
 }
 
-void TaskEditor::Button4Click() {
+void TaskEditor::OnBrowseTarget() {
   const std::string chosen = Narrow(ChooseFolder(hwnd_, Widen(kBackupTargetPrompt)));
-  SetControlText(Item(ComboBox7), BackupTargetFor(TypeIndex().value_or(0), chosen, ControlText(Item(ComboBox6))));
+  SetControlText(Item(BackupTargetBox), BackupTargetFor(TypeIndex().value_or(0), chosen, ControlText(Item(ArgumentBox))));
 }
 
-void TaskEditor::Button2Click() {
+void TaskEditor::OnOk() {
   TaskEditorFields fields = ReadFields();
   if (const auto problem = CheckEditorFields(fields)) {
     ShowMessage(hwnd_, *problem, L"提示", MB_OK | MB_ICONINFORMATION);
@@ -301,8 +301,8 @@ void TaskEditor::Button2Click() {
   }
   const ComposedTask task = ComposeEditorTask(fields, dateFormat_);
   // Empty after-boot boxes were written as "0"; the boxes say so.
-  SetControlText(Item(Edit3), fields.bootHours);
-  SetControlText(Item(Edit4), fields.bootMinutes);
+  SetControlText(Item(BootHoursEdit), fields.bootHours);
+  SetControlText(Item(BootMinutesEdit), fields.bootMinutes);
 
   std::optional<int> slot;
   std::string flag;

@@ -35,15 +35,15 @@ class TaskEditor final : public Form {
 
   // The control identifiers, named after the form's components.
   enum Control : int {
-    RadioButton1 = 101, RadioButton2, RadioButton3, RadioButton4, RadioButton5, RadioButton6, RadioButton7,
-    RadioButton8,
-    Edit1 = 111, Edit2, Edit3, Edit4,
-    DateTimePicker1 = 121, DateTimePicker2, DateTimePicker3, DateTimePicker4, DateTimePicker5, DateTimePicker6,
-    DateTimePicker7, DateTimePicker8,
-    ComboBox1 = 131, ComboBox2, ComboBox3, ComboBox4, ComboBox5, ComboBox6, ComboBox7,
-    Button1 = 141, Button2, Button3, Button4,
-    CheckBox1 = 151,
-    Label6 = 162, Label9, Label13,
+    IdleOption = 101, OnceOption, DailyOption, WeeklyOption, MonthlyOption, YearlyOption, AfterBootOption,
+    IntervalOption,
+    IdleMinutesEdit = 111, IntervalMinutesEdit, BootHoursEdit, BootMinutesEdit,
+    OnceDatePicker = 121, OnceTimePicker, DailyTimePicker, WeeklyTimePicker, MonthlyTimePicker, YearlyTimePicker,
+    IntervalStartPicker, WakeTimePicker,
+    WeekDayBox = 131, MonthDayBox, YearMonthBox, YearDayBox, TaskTypeBox, ArgumentBox, BackupTargetBox,
+    BrowseArgumentButton = 141, OkButton, CancelButton, BrowseTargetButton,
+    OverwriteBox = 151,
+    ArgumentLabel = 162, UptimeLabel, TargetLabel,
   };
 
 
@@ -69,10 +69,10 @@ class TaskEditor final : public Form {
   std::optional<int> TypeIndex() const;
   void PresentType(int typeIndex, bool typeChanged);
 
-  void ComboBox5Change();
-  void Button1Click();
-  void Button2Click();
-  void Button4Click();
+  void OnTaskTypeChanged();
+  void OnBrowseArgument();
+  void OnOk();
+  void OnBrowseTarget();
   void ShowLoadProblems();
 
   TaskEditorContext context_;

@@ -44,26 +44,26 @@ bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
 }  // namespace
 
 void RunTrayItem(TrayItem item, const Settings& settings, Actions& actions) {
-  const bool closeBeforeSleep = settings.shutapp == 1;
+  const bool closeBeforeSleep = settings.closeProgramsBeforeStandby == 1;
   switch (item) {
-    case TrayItem::K1: actions.LockWorkstation(); return;
-    case TrayItem::n6: actions.CloseOtherWindows(); actions.LogOff(); return;
-    case TrayItem::n7:
+    case TrayItem::Lock: actions.LockWorkstation(); return;
+    case TrayItem::LogOff: actions.CloseOtherWindows(); actions.LogOff(); return;
+    case TrayItem::Standby:
       if (closeBeforeSleep) actions.CloseOtherWindows();
       actions.Standby();
       return;
-    case TrayItem::n8:
+    case TrayItem::Hibernate:
       if (closeBeforeSleep) actions.CloseOtherWindows();
       actions.Hibernate();
       return;
-    case TrayItem::n9: actions.CloseOtherWindows(); actions.Restart(); return;
-    case TrayItem::n10: actions.CloseOtherWindows(); actions.ShutDown(); return;
-    case TrayItem::n11: actions.OpenCdDoor(); return;
-    case TrayItem::n12: actions.CloseCdDoor(); return;
-    case TrayItem::n13: actions.MonitorOff(); return;
-    case TrayItem::L1: actions.CleanJunk(); return;
-    case TrayItem::n18: actions.CloseOtherWindows(); actions.FastRestart(); return;
-    case TrayItem::n19: actions.CloseOtherWindows(); actions.FastShutdown(); return;
+    case TrayItem::Restart: actions.CloseOtherWindows(); actions.Restart(); return;
+    case TrayItem::ShutDown: actions.CloseOtherWindows(); actions.ShutDown(); return;
+    case TrayItem::OpenCdDoor: actions.OpenCdDoor(); return;
+    case TrayItem::CloseCdDoor: actions.CloseCdDoor(); return;
+    case TrayItem::MonitorOff: actions.MonitorOff(); return;
+    case TrayItem::CleanJunk: actions.CleanJunk(); return;
+    case TrayItem::FastRestart: actions.CloseOtherWindows(); actions.FastRestart(); return;
+    case TrayItem::FastShutdown: actions.CloseOtherWindows(); actions.FastShutdown(); return;
   }
 }
 

@@ -56,10 +56,13 @@ class Actions {
 };
 
 // The tray menu's action items and the five hotkeys.
-enum class TrayItem { K1, n6, n7, n8, n9, n10, n11, n12, n13, L1, n18, n19 };
+enum class TrayItem {
+  Lock, LogOff, Standby, Hibernate, Restart, ShutDown, OpenCdDoor, CloseCdDoor, MonitorOff, CleanJunk, FastRestart,
+  FastShutdown
+};
 enum class Hotkey { F7, F8, F9, F10, F11 };
 
-// Runs the steps of a tray item; `shutapp` decides whether standby and
+// Runs the steps of a tray item; `closeProgramsBeforeStandby` decides whether standby and
 // hibernate close other programs' windows first.
 void RunTrayItem(TrayItem item, const Settings& settings, Actions& actions);
 void RunHotkey(Hotkey key, Actions& actions);

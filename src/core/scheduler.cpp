@@ -29,7 +29,7 @@ std::string RemainingText(int seconds) { return IntToStr(seconds) + " 秒"; }
 
 }  // namespace
 
-CountdownTexts MyChangeCaption(std::string_view action) {
+CountdownTexts CountdownTextsFor(std::string_view action) {
   CountdownTexts texts;
   texts.button1 = "立即" + std::string(action);
   texts.button2 = "取消" + std::string(action);
@@ -44,11 +44,11 @@ std::string_view PendingActionFor(std::string_view taskTypeName) {
   return {};
 }
 
-Scheduler::Scheduler(const SchedulerPorts& ports) : ports_(ports), store_(ports.storeKey, ports.settings) {}
+Scheduler::Scheduler(const SchedulerPorts& ports) : ports_(ports) {}
 
 void Scheduler::Start() {
-  ports_.timers.Switch(TimerId::Timer2, false);
-  ports_.timers.Switch(TimerId::Timer3, false);
+  ports_.timers.Switch(TimerId::Countdown, false);
+  ports_.timers.Switch(TimerId::Pause, false);
   UpdateScan();
 }
 
@@ -56,19 +56,19 @@ void Scheduler::UpdateScan() {
   const bool on = monitoring_ && !pausing_ && !counting_ && settingsDialogsOpen_ == 0;
   if (on == scanOn_) return;
   scanOn_ = on;
-  ports_.timers.Switch(TimerId::Timer1, on);
+  ports_.timers.Switch(TimerId::Scan, on);
 }
 
-void Scheduler::Timer1Timer() {
+void Scheduler::OnScanTimer() {
   const ClockReading clock = ports_.clock.Now();
   const ShortDateFormat dateFormat = ports_.clock.DateFormat();
-  const int count = ports_.settings.TaskNum;
+  const int count = ports_.store.settings().taskCount;
   for (int slot = 1; slot <= count; ++slot) {
     std::string scheduleText;
     try {
-      scheduleText = store_.ReadTaskValue('A', slot);
+      scheduleText = ports_.store.ReadTaskValue('A', slot);
       if (scheduleText.empty()) continue;
-      const std::string flag = store_.ReadTaskValue('D', slot);
+      const std::string flag = ports_.store.ReadTaskValue('D', slot);
       if (IsDue(slot, scheduleText, flag, clock, dateFormat)) Dispatch(slot);
     } catch (const Error& error) {
       // A broken record is told once; telling it at every scan would bury
@@ -101,9 +101,9 @@ bool Scheduler::IsDue(int slot, const std::string& scheduleText, const std::stri
 }
 
 void Scheduler::Dispatch(int slot) {
-  const std::string type = store_.ReadTaskValue('B', slot);
+  const std::string type = ports_.store.ReadTaskValue('B', slot);
   Actions& actions = ports_.actions;
-  const auto argument = [&] { return store_.ReadTaskValue('C', slot); };
+  const auto argument = [&] { return ports_.store.ReadTaskValue('C', slot); };
 
   if (std::find(kImmediateTypes.begin(), kImmediateTypes.end(), type) != kImmediateTypes.end()) {
     if (type == "提醒") {
@@ -125,7 +125,7 @@ void Scheduler::Dispatch(int slot) {
     // scan does not stretch it.
     if (!pausing_) {
       pausing_ = true;
-      ports_.timers.Switch(TimerId::Timer3, true);
+      ports_.timers.Switch(TimerId::Pause, true);
       UpdateScan();
     }
     return;
@@ -139,47 +139,47 @@ void Scheduler::Dispatch(int slot) {
 void Scheduler::BeginCountdown(std::string_view action, std::string_view wakeSetting) {
   pendingAction_ = action;
   pendingWakeSetting_ = wakeSetting;
-  const Settings& settings = ports_.settings;
+  const Settings& settings = ports_.store.settings();
 
-  ports_.view.SetCountdownTexts(MyChangeCaption(action));
-  ports_.timers.Switch(TimerId::Timer2, true);
+  ports_.view.SetCountdownTexts(CountdownTextsFor(action));
+  ports_.timers.Switch(TimerId::Countdown, true);
   counting_ = true;
   UpdateScan();
   // Shows the whole time left, not what the last countdown ended on.
-  ports_.view.SetProgress(position_, std::max(settings.tishi, 0));
-  ports_.view.SetRemaining(RemainingText(settings.tishi - position_));
+  ports_.view.SetProgress(position_, std::max(settings.countdownSeconds, 0));
+  ports_.view.SetRemaining(RemainingText(settings.countdownSeconds - position_));
   ports_.view.ShowCountdown();
-  if (!settings.soundpath.empty()) ports_.sound.PlayLooping(settings.soundpath);
+  if (!settings.warningSoundPath.empty()) ports_.sound.PlayLooping(settings.warningSoundPath);
 
   const bool suspends = action == "待机" || action == "休眠";
   const bool endsSession = action == "注销" || action == "重启" || action == "关机" || action == "快速重启" ||
                            action == "快速关机";
-  if ((suspends && settings.shutapp == 1) || endsSession) ports_.actions.CloseOtherWindows();
+  if ((suspends && settings.closeProgramsBeforeStandby == 1) || endsSession) ports_.actions.CloseOtherWindows();
 }
 
-void Scheduler::Timer2Timer() {
+void Scheduler::OnCountdownTimer() {
   if (!counting_) return;
-  const int tishi = ports_.settings.tishi;
-  const int maximum = std::max(tishi, 0);
+  const int countdownSeconds = ports_.store.settings().countdownSeconds;
+  const int maximum = std::max(countdownSeconds, 0);
   position_ = std::min(position_ + 1, maximum);
   ports_.view.SetProgress(position_, maximum);
-  ports_.view.SetRemaining(RemainingText(tishi - position_));
-  if (position_ < tishi) return;
+  ports_.view.SetRemaining(RemainingText(countdownSeconds - position_));
+  if (position_ < countdownSeconds) return;
   EndCountdown();
   ExecutePendingAction();
 }
 
-void Scheduler::BitBtn1Click() {
+void Scheduler::RunPendingNow() {
   if (!counting_) return;
-  const std::string& sound = ports_.settings.soundpath;
+  const std::string& sound = ports_.store.settings().warningSoundPath;
   if (!sound.empty()) ports_.sound.PlayOnce(sound);
   EndCountdown();
   ExecutePendingAction();
 }
 
-void Scheduler::BitBtn2Click() {
+void Scheduler::CancelCountdown() {
   if (!counting_) return;
-  const std::string& sound = ports_.settings.soundpath;
+  const std::string& sound = ports_.store.settings().warningSoundPath;
   // Playing it once is what ends a looping warning; with none configured
   // there is nothing to end and nothing to hear.
   if (!sound.empty()) ports_.sound.PlayOnce(sound);
@@ -190,9 +190,9 @@ void Scheduler::BitBtn2Click() {
 
 void Scheduler::EndCountdown() {
   position_ = 0;
-  ports_.view.SetProgress(0, std::max(ports_.settings.tishi, 0));
+  ports_.view.SetProgress(0, std::max(ports_.store.settings().countdownSeconds, 0));
   ports_.view.HideCountdown();
-  ports_.timers.Switch(TimerId::Timer2, false);
+  ports_.timers.Switch(TimerId::Countdown, false);
   counting_ = false;
   UpdateScan();
 }
@@ -225,13 +225,13 @@ void Scheduler::ExecutePendingAction() {
   }
 }
 
-void Scheduler::Timer3Timer() {
+void Scheduler::OnPauseTimer() {
   pausing_ = false;
-  ports_.timers.Switch(TimerId::Timer3, false);
+  ports_.timers.Switch(TimerId::Pause, false);
   UpdateScan();
 }
 
-void Scheduler::N1Click() { SetMonitoring(!monitoring_); }
+void Scheduler::ToggleMonitoring() { SetMonitoring(!monitoring_); }
 
 void Scheduler::SetMonitoring(bool on) {
   monitoring_ = on;

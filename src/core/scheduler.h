@@ -16,9 +16,9 @@
 
 namespace zorvik {
 
-// Timer1 scans, Timer2 counts the countdown down, Timer3 ends the pause
+// The scan timer, the countdown's one-second tick, and the end of the pause
 // after an immediate task.
-enum class TimerId { Timer1, Timer2, Timer3 };
+enum class TimerId { Scan, Countdown, Pause };
 
 // Intervals of the three timers, in milliseconds.
 inline constexpr unsigned kTimerIntervalMs[] = {6000, 1000, 60000};
@@ -67,14 +67,13 @@ class WarningSound {
 };
 
 // The texts of the countdown window for an action name ("关机", "断开拨号"...).
-CountdownTexts MyChangeCaption(std::string_view action);
+CountdownTexts CountdownTextsFor(std::string_view action);
 
 // The short action name a power task type hands to the countdown, or empty.
 std::string_view PendingActionFor(std::string_view taskTypeName);
 
 struct SchedulerPorts {
-  KeyValueStore& storeKey;
-  Settings& settings;
+  TaskStore& store;
   Actions& actions;
   Timers& timers;
   Clock& clock;
@@ -91,13 +90,13 @@ class Scheduler {
   // (the tray keeps the application icon until the first switch).
   void Start();
 
-  void Timer1Timer();  // one scan
-  void Timer3Timer();  // end of the pause after an immediate task
-  void Timer2Timer();  // one second of countdown
-  void BitBtn1Click();  // do it now
-  void BitBtn2Click();  // cancel
+  void OnScanTimer();  // one scan
+  void OnPauseTimer();  // end of the pause after an immediate task
+  void OnCountdownTimer();  // one second of countdown
+  void RunPendingNow();  // do it now
+  void CancelCountdown();  // cancel
 
-  void N1Click();  // the monitoring switch of the tray menu
+  void ToggleMonitoring();  // the monitoring switch of the tray menu
   bool monitoring() const { return monitoring_; }
   bool counting() const { return counting_; }
 
@@ -122,11 +121,10 @@ class Scheduler {
   void EndCountdown();
   void ExecutePendingAction();
   void SetMonitoring(bool on);
-  // Timer1 runs exactly while nothing holds the scan.
+  // The scan timer runs exactly while nothing holds the scan.
   void UpdateScan();
 
   const SchedulerPorts ports_;
-  TaskStore store_;
 
   bool monitoring_ = true;
   bool pausing_ = false;

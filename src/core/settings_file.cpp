@@ -42,7 +42,7 @@ class KeyIndex {
       while (end < text.size() && !IsLineBreak(text[end])) ++end;
       start = end + 1;
     }
-    // Slot keys are gathered in one pass: looking each of TaskNum × 4 keys
+    // Slot keys are gathered in one pass: looking each of taskCount × 4 keys
     // up with a search over the whole text would make a large file slow.
     // A letter, digits and "=" is exactly one whole key, so "A1=" is never
     // seen inside "A11=".
@@ -179,13 +179,13 @@ std::string ComposeSettingsFile(KeyValueStore& key, const Settings& settings,
   file += "导出时间:";
   AppendLine(file, exportedAt);
   AppendLine(file, "");
-  AppendSetting(file, kSoundpath, settings.soundpath);
-  AppendSetting(file, kTishi, IntToStr(settings.tishi));
-  AppendSetting(file, kShutapp, IntToStr(settings.shutapp));
-  AppendSetting(file, kTaskNum, IntToStr(settings.TaskNum));
-  AppendSetting(file, kKaiji, IntToStr(key.ReadInteger(kKaiji)));
-  AppendSetting(file, kRejian, IntToStr(settings.rejian));
-  for (int slot = 1; slot <= settings.TaskNum; ++slot) {
+  AppendSetting(file, kWarningSoundValue, settings.warningSoundPath);
+  AppendSetting(file, kCountdownSecondsValue, IntToStr(settings.countdownSeconds));
+  AppendSetting(file, kCloseProgramsValue, IntToStr(settings.closeProgramsBeforeStandby));
+  AppendSetting(file, kTaskCountValue, IntToStr(settings.taskCount));
+  AppendSetting(file, kShowBootTimeValue, IntToStr(key.ReadInteger(kShowBootTimeValue)));
+  AppendSetting(file, kCtrlOnHotkeysValue, IntToStr(settings.ctrlOnHotkeys));
+  for (int slot = 1; slot <= settings.taskCount; ++slot) {
     for (char letter : kTaskLetters) {
       const std::string name = TaskValueName(letter, slot);
       AppendSetting(file, name, key.ReadText(name));
@@ -200,15 +200,15 @@ SettingsFileData ParseSettingsFile(std::string_view text) {
   text = text.substr(0, text.find('\0'));
   const KeyIndex index(text);
 
-  const auto soundpath = index.SettingValue(kSoundpath);
-  const auto tishi = index.SettingValue(kTishi);
-  const auto shutapp = index.SettingValue(kShutapp);
-  const auto taskNum = index.SettingValue(kTaskNum);
-  const auto kaiji = index.SettingValue(kKaiji);
-  const auto rejian = index.SettingValue(kRejian);
+  const auto warningSoundPath = index.SettingValue(kWarningSoundValue);
+  const auto countdownSeconds = index.SettingValue(kCountdownSecondsValue);
+  const auto closeProgramsBeforeStandby = index.SettingValue(kCloseProgramsValue);
+  const auto taskNum = index.SettingValue(kTaskCountValue);
+  const auto showBootTime = index.SettingValue(kShowBootTimeValue);
+  const auto ctrlOnHotkeys = index.SettingValue(kCtrlOnHotkeysValue);
   // Importing any other file would reset every option and, with a reset,
   // drop every task.
-  if (!soundpath && !tishi && !shutapp && !taskNum && !kaiji && !rejian) {
+  if (!warningSoundPath && !countdownSeconds && !closeProgramsBeforeStandby && !taskNum && !showBootTime && !ctrlOnHotkeys) {
     throw Error("这个文件不是Zorvik的设置文件，没有导入任何内容。");
   }
 
@@ -227,11 +227,11 @@ SettingsFileData ParseSettingsFile(std::string_view text) {
   }
 
   SettingsFileData data;
-  data.soundpath = std::string(soundpath.value_or(""));
-  data.tishi = IntegerOr(tishi, 60);
-  data.shutapp = IntegerOr(shutapp, 0);
-  data.kaiji = IntegerOr(kaiji, 0);
-  data.rejian = IntegerOr(rejian, 0);
+  data.warningSoundPath = std::string(warningSoundPath.value_or(""));
+  data.countdownSeconds = IntegerOr(countdownSeconds, 60);
+  data.closeProgramsBeforeStandby = IntegerOr(closeProgramsBeforeStandby, 0);
+  data.showBootTime = IntegerOr(showBootTime, 0);
+  data.ctrlOnHotkeys = IntegerOr(ctrlOnHotkeys, 0);
   data.tasks.resize(static_cast<std::size_t>(count));
   for (int slot = 1; slot <= count; ++slot) {
     TaskRecord& task = data.tasks[static_cast<std::size_t>(slot) - 1];
@@ -247,7 +247,7 @@ SettingsFileData ParseSettingsFile(std::string_view text) {
 
 void ImportSettingsFile(KeyValueStore& key, Settings& settings, const SettingsFileData& data,
                         ImportMode mode) {
-  const std::int64_t oldCount = settings.TaskNum;
+  const std::int64_t oldCount = settings.taskCount;
   const std::int64_t base = mode == ImportMode::Reset ? 0 : oldCount;
   const std::int64_t newCount = base + static_cast<std::int64_t>(data.tasks.size());
   if (newCount > std::numeric_limits<std::int32_t>::max()) {
@@ -260,12 +260,12 @@ void ImportSettingsFile(KeyValueStore& key, Settings& settings, const SettingsFi
   // value has been accepted.
   JournaledStore journal(key);
   try {
-    journal.WriteInteger(kShutapp, data.shutapp);
-    journal.WriteText(kSoundpath, data.soundpath);
-    journal.WriteInteger(kTishi, data.tishi);
-    journal.WriteInteger(kTaskNum, static_cast<std::int32_t>(newCount));
-    journal.WriteInteger(kKaiji, data.kaiji);
-    journal.WriteInteger(kRejian, data.rejian);
+    journal.WriteInteger(kCloseProgramsValue, data.closeProgramsBeforeStandby);
+    journal.WriteText(kWarningSoundValue, data.warningSoundPath);
+    journal.WriteInteger(kCountdownSecondsValue, data.countdownSeconds);
+    journal.WriteInteger(kTaskCountValue, static_cast<std::int32_t>(newCount));
+    journal.WriteInteger(kShowBootTimeValue, data.showBootTime);
+    journal.WriteInteger(kCtrlOnHotkeysValue, data.ctrlOnHotkeys);
     int slot = static_cast<int>(base);
     for (const TaskRecord& task : data.tasks) {
       ++slot;
@@ -284,11 +284,11 @@ void ImportSettingsFile(KeyValueStore& key, Settings& settings, const SettingsFi
     throw Error(std::string("导入失败，原来的任务和设置未能全部恢复。\n") + failure.what());
   }
 
-  settings.shutapp = data.shutapp;
-  settings.soundpath = data.soundpath;
-  settings.tishi = data.tishi;
-  settings.TaskNum = static_cast<std::int32_t>(newCount);
-  settings.rejian = data.rejian;
+  settings.closeProgramsBeforeStandby = data.closeProgramsBeforeStandby;
+  settings.warningSoundPath = data.warningSoundPath;
+  settings.countdownSeconds = data.countdownSeconds;
+  settings.taskCount = static_cast<std::int32_t>(newCount);
+  settings.ctrlOnHotkeys = data.ctrlOnHotkeys;
 }
 
 FileEncoding DetectFileEncoding(std::string_view bytes) {

@@ -18,18 +18,18 @@ namespace zorvik {
 // file's slot i + 1 (its `slot` says so), and a key missing from the file
 // gives an empty text.
 struct SettingsFileData {
-  std::string soundpath;
-  std::int32_t tishi = 60;
-  std::int32_t shutapp = 0;
-  std::int32_t kaiji = 0;
-  std::int32_t rejian = 0;
+  std::string warningSoundPath;
+  std::int32_t countdownSeconds = 60;
+  std::int32_t closeProgramsBeforeStandby = 0;
+  std::int32_t showBootTime = 0;
+  std::int32_t ctrlOnHotkeys = 0;
   std::vector<TaskRecord> tasks;
   bool operator==(const SettingsFileData&) const = default;
 };
 
 // The whole file, every line ended by CR LF: the header (with `exportedAt`,
 // the date and time as the platform formats them), the settings from the
-// in-memory copies (`kaiji` from the store) and slots 1..TaskNum read from
+// in-memory copies (`showBootTime` from the store) and slots 1..taskCount read from
 // the store, values written unchanged.
 std::string ComposeSettingsFile(KeyValueStore& key, const Settings& settings,
                                 std::string_view exportedAt);
@@ -39,7 +39,7 @@ std::string ComposeSettingsFile(KeyValueStore& key, const Settings& settings,
 // the end of that line (CR or LF), untrimmed. Numbers that do not convert,
 // and missing keys, give the defaults. Fails with an Error whose message
 // can be shown as it is for a text that holds none of the six settings keys,
-// for a negative TaskNum and for a TaskNum beyond the last slot the file
+// for a negative taskCount and for a taskCount beyond the last slot the file
 // holds; such a file is never imported.
 SettingsFileData ParseSettingsFile(std::string_view text);
 

@@ -419,7 +419,7 @@ std::optional<int> WriteEditorTask(KeyValueStore& key, Settings& settings, const
   std::optional<int> slot;
   if (edited) {
     slot = edited->slot();
-    if (!slot || *slot < 1 || *slot > settings.TaskNum) return std::nullopt;
+    if (!slot || *slot < 1 || *slot > settings.taskCount) return std::nullopt;
   }
   // ReplaceTask empties a slot before it writes the new texts; a write
   // refused in between would otherwise leave the task blank.

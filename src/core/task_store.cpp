@@ -182,21 +182,21 @@ std::vector<std::string> TaskStore::LoadSettings() {
     }
   };
 
-  loadInteger(kShutapp, settings_.shutapp);
-  loadText(kSoundpath, settings_.soundpath);
-  loadInteger(kTishi, settings_.tishi);
-  loadInteger(kTaskNum, settings_.TaskNum);
-  std::int32_t kaiji = 0;  // read here only so that it exists for later reads
-  loadInteger(kKaiji, kaiji);
-  loadInteger(kRejian, settings_.rejian);
+  loadInteger(kCloseProgramsValue, settings_.closeProgramsBeforeStandby);
+  loadText(kWarningSoundValue, settings_.warningSoundPath);
+  loadInteger(kCountdownSecondsValue, settings_.countdownSeconds);
+  loadInteger(kTaskCountValue, settings_.taskCount);
+  std::int32_t showBootTime = 0;  // read here only so that it exists for later reads
+  loadInteger(kShowBootTimeValue, showBootTime);
+  loadInteger(kCtrlOnHotkeysValue, settings_.ctrlOnHotkeys);
   return reset;
 }
 
-std::int32_t TaskStore::ReadKaiji() { return key_.ReadInteger(kKaiji); }
+std::int32_t TaskStore::ReadShowBootTime() { return key_.ReadInteger(kShowBootTimeValue); }
 
 std::vector<TaskRecord> TaskStore::ReadAllTasks() {
   std::vector<TaskRecord> tasks;
-  for (int slot = 1; slot <= settings_.TaskNum; ++slot) {
+  for (int slot = 1; slot <= settings_.taskCount; ++slot) {
     TaskRecord task;
     task.slot = slot;
     task.scheduleText = ReadTaskValue('A', slot);
@@ -217,9 +217,9 @@ int TaskStore::AppendTask(std::string_view scheduleText, std::string_view taskTy
                           std::string_view taskArgument) {
   // The copy follows the store only once the count is written, so a refused
   // write cannot leave the copy pointing past the last slot.
-  const int slot = settings_.TaskNum + 1;
-  key_.WriteInteger(kTaskNum, slot);
-  settings_.TaskNum = slot;
+  const int slot = settings_.taskCount + 1;
+  key_.WriteInteger(kTaskCountValue, slot);
+  settings_.taskCount = slot;
   key_.WriteText(TaskValueName('A', slot), scheduleText);
   key_.WriteText(TaskValueName('B', slot), taskTypeName);
   key_.WriteText(TaskValueName('C', slot), taskArgument);
@@ -240,7 +240,7 @@ void TaskStore::ReplaceTask(int slot, std::string_view scheduleText, std::string
 }
 
 void TaskStore::DeleteTask(int slot) {
-  const int last = settings_.TaskNum;
+  const int last = settings_.taskCount;
   // A slot outside the list would otherwise drop the last task.
   if (slot < 1 || slot > last) return;
   for (int k = slot + 1; k <= last; ++k) {
@@ -249,8 +249,8 @@ void TaskStore::DeleteTask(int slot) {
     }
   }
   for (char letter : {'A', 'B', 'C', 'D'}) key_.DeleteValue(TaskValueName(letter, last));
-  key_.WriteInteger(kTaskNum, last - 1);
-  settings_.TaskNum = last - 1;
+  key_.WriteInteger(kTaskCountValue, last - 1);
+  settings_.taskCount = last - 1;
 }
 
 void TaskStore::SetTaskEnabled(int slot, std::string_view flag) {
@@ -261,17 +261,17 @@ std::int32_t TaskStore::SaveSettings(const SettingsInput& input, KeyValueStore& 
                                      std::string_view exePath) {
   const std::int32_t seconds = CountdownSecondsFromMinutes(input.countdownMinutes);
 
-  key_.WriteInteger(kKaiji, input.showBootTime ? 1 : 0);
-  key_.WriteInteger(kTishi, seconds);
-  settings_.tishi = seconds;
-  if (input.soundPath != settings_.soundpath) {
-    key_.WriteText(kSoundpath, input.soundPath);
-    settings_.soundpath = input.soundPath;
+  key_.WriteInteger(kShowBootTimeValue, input.showBootTime ? 1 : 0);
+  key_.WriteInteger(kCountdownSecondsValue, seconds);
+  settings_.countdownSeconds = seconds;
+  if (input.soundPath != settings_.warningSoundPath) {
+    key_.WriteText(kWarningSoundValue, input.soundPath);
+    settings_.warningSoundPath = input.soundPath;
   }
-  key_.WriteInteger(kShutapp, input.closePrograms ? 1 : 0);
-  settings_.shutapp = input.closePrograms ? 1 : 0;
-  key_.WriteInteger(kRejian, input.ctrlHotkeys ? 1 : 0);
-  settings_.rejian = input.ctrlHotkeys ? 1 : 0;
+  key_.WriteInteger(kCloseProgramsValue, input.closePrograms ? 1 : 0);
+  settings_.closeProgramsBeforeStandby = input.closePrograms ? 1 : 0;
+  key_.WriteInteger(kCtrlOnHotkeysValue, input.ctrlHotkeys ? 1 : 0);
+  settings_.ctrlOnHotkeys = input.ctrlHotkeys ? 1 : 0;
 
   if (runKey.HasValue(kRunValueName)) runKey.DeleteValue(kRunValueName);
   // Quoted: unquoted, "C:\Program Files\..." would let C:\Program.exe run at logon.

@@ -11,21 +11,21 @@
 namespace zorvik {
 
 // The names of the settings values in the store.
-inline constexpr std::string_view kTaskNum = "TaskNum";
-inline constexpr std::string_view kShutapp = "shutapp";
-inline constexpr std::string_view kSoundpath = "soundpath";
-inline constexpr std::string_view kTishi = "tishi";
-inline constexpr std::string_view kKaiji = "kaiji";
-inline constexpr std::string_view kRejian = "rejian";
+inline constexpr std::string_view kTaskCountValue = "TaskNum";
+inline constexpr std::string_view kCloseProgramsValue = "shutapp";
+inline constexpr std::string_view kWarningSoundValue = "soundpath";
+inline constexpr std::string_view kCountdownSecondsValue = "tishi";
+inline constexpr std::string_view kShowBootTimeValue = "kaiji";
+inline constexpr std::string_view kCtrlOnHotkeysValue = "rejian";
 
 // The in-memory copies of the settings, owned by the main window and kept in
-// step by the store operations. `kaiji` has no copy: it is read when needed.
+// step by the store operations. `showBootTime` has no copy: it is read when needed.
 struct Settings {
-  std::int32_t shutapp = 0;
-  std::string soundpath;
-  std::int32_t tishi = 60;  // countdown, seconds
-  std::int32_t TaskNum = 0;
-  std::int32_t rejian = 0;
+  std::int32_t closeProgramsBeforeStandby = 0;
+  std::string warningSoundPath;
+  std::int32_t countdownSeconds = 60;  // countdown, seconds
+  std::int32_t taskCount = 0;
+  std::int32_t ctrlOnHotkeys = 0;
 };
 
 struct TaskRecord {
@@ -62,12 +62,15 @@ class TaskStore {
  public:
   TaskStore(KeyValueStore& key, Settings& settings) : key_(key), settings_(settings) {}
 
+  // The in-memory copies this store keeps in step.
+  Settings& settings() const { return settings_; }
+
   // Loads the copies, creating each missing value with its default. A value
   // of the wrong type is replaced by its default; the names of the values so
   // reset are returned so that the user can be told.
   std::vector<std::string> LoadSettings();
 
-  std::int32_t ReadKaiji();
+  std::int32_t ReadShowBootTime();
   std::vector<TaskRecord> ReadAllTasks();
   std::string ReadTaskValue(char letter, int slot);
   int AppendTask(std::string_view scheduleText, std::string_view taskTypeName,

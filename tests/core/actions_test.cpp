@@ -17,32 +17,32 @@ TEST(TrayItemsTest, RunExactlyTheirStepsInOrder) {
   const Steps closeThen = {"CloseOtherWindows"};
   struct Case {
     TrayItem item;
-    int shutapp;
+    int closeProgramsBeforeStandby;
     Steps steps;
   };
   const Case cases[] = {
-      {TrayItem::K1, 1, {"LockWorkstation"}},
-      {TrayItem::n6, 0, {"CloseOtherWindows", "LogOff"}},
-      {TrayItem::n7, 0, {"Standby"}},
-      {TrayItem::n7, 1, {"CloseOtherWindows", "Standby"}},
-      {TrayItem::n7, 2, {"Standby"}},  // only 1 turns the pass on
-      {TrayItem::n8, 0, {"Hibernate"}},
-      {TrayItem::n8, 1, {"CloseOtherWindows", "Hibernate"}},
-      {TrayItem::n9, 0, {"CloseOtherWindows", "Restart"}},
-      {TrayItem::n10, 0, {"CloseOtherWindows", "ShutDown"}},
-      {TrayItem::n11, 1, {"OpenCdDoor"}},
-      {TrayItem::n12, 1, {"CloseCdDoor"}},
-      {TrayItem::n13, 1, {"MonitorOff"}},
-      {TrayItem::L1, 1, {"CleanJunk"}},
-      {TrayItem::n18, 0, {"CloseOtherWindows", "FastRestart"}},
-      {TrayItem::n19, 0, {"CloseOtherWindows", "FastShutdown"}},
+      {TrayItem::Lock, 1, {"LockWorkstation"}},
+      {TrayItem::LogOff, 0, {"CloseOtherWindows", "LogOff"}},
+      {TrayItem::Standby, 0, {"Standby"}},
+      {TrayItem::Standby, 1, {"CloseOtherWindows", "Standby"}},
+      {TrayItem::Standby, 2, {"Standby"}},  // only 1 turns the pass on
+      {TrayItem::Hibernate, 0, {"Hibernate"}},
+      {TrayItem::Hibernate, 1, {"CloseOtherWindows", "Hibernate"}},
+      {TrayItem::Restart, 0, {"CloseOtherWindows", "Restart"}},
+      {TrayItem::ShutDown, 0, {"CloseOtherWindows", "ShutDown"}},
+      {TrayItem::OpenCdDoor, 1, {"OpenCdDoor"}},
+      {TrayItem::CloseCdDoor, 1, {"CloseCdDoor"}},
+      {TrayItem::MonitorOff, 1, {"MonitorOff"}},
+      {TrayItem::CleanJunk, 1, {"CleanJunk"}},
+      {TrayItem::FastRestart, 0, {"CloseOtherWindows", "FastRestart"}},
+      {TrayItem::FastShutdown, 0, {"CloseOtherWindows", "FastShutdown"}},
   };
   for (const Case& c : cases) {
     RecordedActions actions;
     Settings settings;
-    settings.shutapp = c.shutapp;
+    settings.closeProgramsBeforeStandby = c.closeProgramsBeforeStandby;
     RunTrayItem(c.item, settings, actions);
-    EXPECT_EQ(actions.lines, c.steps) << "item " << static_cast<int>(c.item) << ", shutapp " << c.shutapp;
+    EXPECT_EQ(actions.lines, c.steps) << "item " << static_cast<int>(c.item) << ", shutapp " << c.closeProgramsBeforeStandby;
   }
 }
 

@@ -68,7 +68,7 @@ class SimulatedTime : public Clock, public Timers {
 struct Rig {
   void AddTask(const std::string& schedule, const std::string& type, const std::string& argument = "",
                const std::string& flag = "启用") {
-    const int slot = ++settings.TaskNum;
+    const int slot = ++settings.taskCount;
     key.values[TaskValueName('A', slot)] = schedule;
     key.values[TaskValueName('B', slot)] = type;
     key.values[TaskValueName('C', slot)] = argument;
@@ -83,9 +83,9 @@ struct Rig {
       for (int i = 0; i < 3; ++i) {
         if (!time.dueAt[i] || *time.dueAt[i] > time.seconds) continue;
         time.dueAt[i] = time.seconds + kTimerIntervalMs[i] / 1000;
-        if (i == 0) scheduler.Timer1Timer();
-        if (i == 1) scheduler.Timer2Timer();
-        if (i == 2) scheduler.Timer3Timer();
+        if (i == 0) scheduler.OnScanTimer();
+        if (i == 1) scheduler.OnCountdownTimer();
+        if (i == 2) scheduler.OnPauseTimer();
       }
     }
   }
@@ -101,13 +101,14 @@ struct Rig {
   FakeCounters counters;
   FakeView view;
   FakeSound sound;
-  Scheduler scheduler{{key, settings, actions, time, time, counters, view, sound}};
+  TaskStore store{key, settings};
+  Scheduler scheduler{{store, actions, time, time, counters, view, sound}};
 
   // The task due in the scan at 14:01:06, found by hand.
   void ScanAt1401() {
     scheduler.Start();
     time.seconds = 61;
-    scheduler.Timer1Timer();
+    scheduler.OnScanTimer();
   }
 };
 
@@ -117,13 +118,13 @@ constexpr char kAt1401[] = "每天14时1分";
 TEST(CountdownTextsTest, EveryActionNameComposesTheWindowTexts) {
   for (std::string_view action : {"注销", "待机", "休眠", "重启", "关机", "断开拨号", "快速重启", "快速关机"}) {
     const std::string a(action);
-    EXPECT_EQ(MyChangeCaption(action), (CountdownTexts{"Windows 正在准备" + a + "...",
+    EXPECT_EQ(CountdownTextsFor(action), (CountdownTexts{"Windows 正在准备" + a + "...",
                                                        "要想取消" + a + "，请按下<取消" + a + ">按钮:剩余",
                                                        "立即" + a, "取消" + a}))
         << a;
   }
-  EXPECT_EQ(MyChangeCaption("关机").label1, "要想取消关机，请按下<取消关机>按钮:剩余");
-  EXPECT_EQ(MyChangeCaption("断开拨号").button2, "取消断开拨号");
+  EXPECT_EQ(CountdownTextsFor("关机").label1, "要想取消关机，请按下<取消关机>按钮:剩余");
+  EXPECT_EQ(CountdownTextsFor("断开拨号").button2, "取消断开拨号");
 }
 
 TEST(SchedulerTest, EachTaskTypeRunsItsActionOrItsCountdown) {
@@ -158,16 +159,16 @@ TEST(SchedulerTest, EachTaskTypeRunsItsActionOrItsCountdown) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     Rig r;
-    r.settings.tishi = 3;
+    r.settings.countdownSeconds = 3;
     r.AddTask(kAt1401, c.type, c.argument);
     r.ScanAt1401();
 
     EXPECT_EQ(r.view.shown, !c.countdownAction.empty());
-    EXPECT_EQ(r.time.IsOn(TimerId::Timer3), !c.lines.empty() && c.countdownAction.empty())
+    EXPECT_EQ(r.time.IsOn(TimerId::Pause), !c.lines.empty() && c.countdownAction.empty())
         << "an immediate task starts the pause";
     if (!c.countdownAction.empty()) {
-      EXPECT_EQ(r.view.texts, MyChangeCaption(c.countdownAction));
-      for (int tick = 0; tick < 3; ++tick) r.scheduler.Timer2Timer();
+      EXPECT_EQ(r.view.texts, CountdownTextsFor(c.countdownAction));
+      for (int tick = 0; tick < 3; ++tick) r.scheduler.OnCountdownTimer();
       EXPECT_FALSE(r.view.shown);
     }
     EXPECT_EQ(r.actions.lines, c.lines);
@@ -187,13 +188,13 @@ TEST(SchedulerTest, OnlyAnEnabledTaskWithAKnownPrefixIsMatched) {
 }
 
 TEST(SchedulerTest, StandbyAndHibernateCloseWindowsAtTheStartOnlyWithShutapp) {
-  for (int shutapp : {0, 1}) {
+  for (int closeProgramsBeforeStandby : {0, 1}) {
     for (const char* type : {"待机计算机", "休眠计算机"}) {
       Rig r;
-      r.settings.shutapp = shutapp;
+      r.settings.closeProgramsBeforeStandby = closeProgramsBeforeStandby;
       r.AddTask(kAt1401, type, "不唤醒");
       r.ScanAt1401();
-      EXPECT_EQ(r.actions.lines, shutapp ? Lines{"CloseOtherWindows"} : Lines{}) << type << shutapp;
+      EXPECT_EQ(r.actions.lines, closeProgramsBeforeStandby ? Lines{"CloseOtherWindows"} : Lines{}) << type << closeProgramsBeforeStandby;
     }
   }
 }
@@ -204,9 +205,9 @@ TEST(SchedulerTest, AnImmediateTaskRunsOnceInItsMinuteAndTheScanResumesAfterTheP
   r.scheduler.Start();
   r.Run(66);
   EXPECT_EQ(r.actions.lines, Lines{"ShowReminder once"});
-  EXPECT_FALSE(r.time.IsOn(TimerId::Timer1));
+  EXPECT_FALSE(r.time.IsOn(TimerId::Scan));
   r.Run(60);
-  EXPECT_TRUE(r.time.IsOn(TimerId::Timer1)) << "the pause ends 60 s after the dispatch";
+  EXPECT_TRUE(r.time.IsOn(TimerId::Scan)) << "the pause ends 60 s after the dispatch";
   r.Run(60 * 3);
   EXPECT_EQ(r.actions.lines, Lines{"ShowReminder once"});
 }
@@ -214,7 +215,7 @@ TEST(SchedulerTest, AnImmediateTaskRunsOnceInItsMinuteAndTheScanResumesAfterTheP
 TEST(SchedulerTest, APowerTaskWithAShortCountdownIsNotDispatchedAgainInItsMinute) {
   for (const char* type : {"待机计算机", "休眠计算机", "断开拨号"}) {
     Rig r;
-    r.settings.tishi = 5;
+    r.settings.countdownSeconds = 5;
     r.AddTask(kAt1401, type, "不唤醒");
     r.scheduler.Start();
     r.Run(60 * 3);
@@ -238,13 +239,13 @@ TEST(SchedulerTest, TwoImmediateTasksInOneScanBothRunUnderOnePause) {
   r.AddTask(kAt1401, "清理系统垃圾");
   r.ScanAt1401();
   EXPECT_EQ(r.actions.lines, (Lines{"ShowReminder first", "CleanJunk"}));
-  EXPECT_FALSE(r.time.IsOn(TimerId::Timer1));
+  EXPECT_FALSE(r.time.IsOn(TimerId::Scan));
   EXPECT_EQ(r.time.dueAt[2], 61 + 60) << "the second task must not restart the pause";
 }
 
 TEST(SchedulerTest, ACountdownCarriesOutItsActionWhenAnImmediateTaskFollowsInTheSameScan) {
   Rig r;
-  r.settings.tishi = 90;
+  r.settings.countdownSeconds = 90;
   r.AddTask(kAt1401, "关闭计算机");
   r.AddTask(kAt1401, "提醒", "later slot");
   r.scheduler.Start();
@@ -255,16 +256,16 @@ TEST(SchedulerTest, ACountdownCarriesOutItsActionWhenAnImmediateTaskFollowsInThe
   // The pause ends at 14:02:06 while the countdown still runs: the scan stays held.
   r.Run(70);
   EXPECT_TRUE(r.view.shown);
-  EXPECT_FALSE(r.time.IsOn(TimerId::Timer1));
+  EXPECT_FALSE(r.time.IsOn(TimerId::Scan));
   r.Run(30);
   EXPECT_FALSE(r.view.shown);
   EXPECT_EQ(r.actions.lines.back(), "ShutDown");
-  EXPECT_TRUE(r.time.IsOn(TimerId::Timer1));
+  EXPECT_TRUE(r.time.IsOn(TimerId::Scan));
 }
 
 TEST(SchedulerTest, ATaskOfUnknownTypeDoesNotRepeatAnEarlierCountdown) {
   Rig r;
-  r.settings.tishi = 2;
+  r.settings.countdownSeconds = 2;
   r.AddTask(kAt1401, "关闭计算机");
   r.AddTask("每天14时3分", "关闭计算机 ");  // a broken record, off by a trailing space
   r.scheduler.Start();
@@ -300,40 +301,40 @@ TEST(SchedulerTest, ResumesRespectMonitoringSwitchedOff) {
        [](Rig& r) {
          r.AddTask(kAt1401, "提醒");
          r.Run(70);
-         r.scheduler.N1Click();
+         r.scheduler.ToggleMonitoring();
          r.Run(120);
        }},
       {"end of a countdown",
        [](Rig& r) {
          r.AddTask(kAt1401, "待机计算机");
          r.Run(67);
-         r.scheduler.N1Click();
+         r.scheduler.ToggleMonitoring();
          r.Run(10);
        }},
       {"run-now button",
        [](Rig& r) {
          r.AddTask(kAt1401, "待机计算机");
          r.Run(67);
-         r.scheduler.N1Click();
-         r.scheduler.BitBtn1Click();
+         r.scheduler.ToggleMonitoring();
+         r.scheduler.RunPendingNow();
        }},
       {"settings dialog closed",
        [](Rig& r) {
          r.scheduler.SettingsDialogOpened();
-         r.scheduler.N1Click();
+         r.scheduler.ToggleMonitoring();
          r.scheduler.SettingsDialogClosed();
        }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Rig r;
-    r.settings.tishi = 5;
+    r.settings.countdownSeconds = 5;
     r.scheduler.Start();
     c.holdThenSwitchOffThenRelease(r);
-    EXPECT_FALSE(r.time.IsOn(TimerId::Timer1));
+    EXPECT_FALSE(r.time.IsOn(TimerId::Scan));
     EXPECT_EQ(r.view.monitoringShown, false);
-    r.scheduler.N1Click();
-    EXPECT_TRUE(r.time.IsOn(TimerId::Timer1));
+    r.scheduler.ToggleMonitoring();
+    EXPECT_TRUE(r.time.IsOn(TimerId::Scan));
     EXPECT_EQ(r.view.monitoringShown, true);
   }
 }
@@ -344,41 +345,41 @@ TEST(SchedulerTest, CountdownOfSixtySecondsCountsDownOnTheLabelAndRunsAtTheLastT
   r.ScanAt1401();
   EXPECT_EQ(r.view.label2, "60 秒");
   EXPECT_EQ(r.view.maximum, 60);
-  EXPECT_FALSE(r.time.IsOn(TimerId::Timer1));
-  EXPECT_TRUE(r.time.IsOn(TimerId::Timer2));
+  EXPECT_FALSE(r.time.IsOn(TimerId::Scan));
+  EXPECT_TRUE(r.time.IsOn(TimerId::Countdown));
 
-  r.scheduler.Timer2Timer();
+  r.scheduler.OnCountdownTimer();
   EXPECT_EQ(r.view.label2, "59 秒");
   EXPECT_EQ(r.view.position, 1);
-  for (int tick = 2; tick < 60; ++tick) r.scheduler.Timer2Timer();
+  for (int tick = 2; tick < 60; ++tick) r.scheduler.OnCountdownTimer();
   EXPECT_EQ(r.actions.lines, Lines{"CloseOtherWindows"});
-  r.scheduler.Timer2Timer();
+  r.scheduler.OnCountdownTimer();
   EXPECT_EQ(r.view.label2, "0 秒");
   EXPECT_EQ(r.actions.lines, (Lines{"CloseOtherWindows", "ShutDown"}));
   EXPECT_FALSE(r.view.shown);
   EXPECT_EQ(r.view.position, 0);
-  EXPECT_TRUE(r.time.IsOn(TimerId::Timer1));
-  EXPECT_FALSE(r.time.IsOn(TimerId::Timer2));
+  EXPECT_TRUE(r.time.IsOn(TimerId::Scan));
+  EXPECT_FALSE(r.time.IsOn(TimerId::Countdown));
 
-  r.scheduler.Timer2Timer();  // a tick already queued when the countdown ended
-  r.scheduler.BitBtn1Click();
+  r.scheduler.OnCountdownTimer();  // a tick already queued when the countdown ended
+  r.scheduler.RunPendingNow();
   EXPECT_EQ(r.Count("ShutDown"), 1);
 }
 
 TEST(SchedulerTest, CountdownOfZeroSecondsRunsAtTheFirstTick) {
   Rig r;
-  r.settings.tishi = 0;
+  r.settings.countdownSeconds = 0;
   r.AddTask(kAt1401, "重启计算机");
   r.ScanAt1401();
   EXPECT_TRUE(r.view.shown);
-  r.scheduler.Timer2Timer();
+  r.scheduler.OnCountdownTimer();
   EXPECT_EQ(r.actions.lines, (Lines{"CloseOtherWindows", "Restart"}));
   EXPECT_EQ(r.view.label2, "0 秒");
 }
 
 TEST(SchedulerTest, RunNowAndCancelHandleTheSoundAndTheScan) {
   struct Case {
-    const char* soundpath;
+    const char* warningSoundPath;
     bool cancel;
     Lines played, recorded;
   };
@@ -389,26 +390,26 @@ TEST(SchedulerTest, RunNowAndCancelHandleTheSoundAndTheScan) {
       {"", true, {}, {}},  // nothing to hear, not even the system's default sound
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.soundpath) + (c.cancel ? " cancel" : " run now"));
+    SCOPED_TRACE(std::string(c.warningSoundPath) + (c.cancel ? " cancel" : " run now"));
     Rig r;
-    r.settings.soundpath = c.soundpath;
+    r.settings.warningSoundPath = c.warningSoundPath;
     r.AddTask(kAt1401, "待机计算机");
     r.scheduler.Start();
     r.Run(70);
     ASSERT_TRUE(r.view.shown);
-    c.cancel ? r.scheduler.BitBtn2Click() : r.scheduler.BitBtn1Click();
+    c.cancel ? r.scheduler.CancelCountdown() : r.scheduler.RunPendingNow();
     EXPECT_FALSE(r.view.shown);
     EXPECT_EQ(r.view.position, 0);
     EXPECT_EQ(r.sound.played, c.played);
     EXPECT_EQ(r.actions.lines, c.recorded);
     EXPECT_EQ(r.scheduler.monitoring(), !c.cancel);
     EXPECT_EQ(r.view.monitoringShown, c.cancel ? std::optional<bool>(false) : std::nullopt);
-    EXPECT_EQ(r.time.IsOn(TimerId::Timer1), !c.cancel);
-    EXPECT_FALSE(r.time.IsOn(TimerId::Timer2));
+    EXPECT_EQ(r.time.IsOn(TimerId::Scan), !c.cancel);
+    EXPECT_FALSE(r.time.IsOn(TimerId::Countdown));
     if (c.cancel) {
       r.Run(60 * 60 * 24);
       EXPECT_EQ(r.actions.lines, Lines{}) << "no task runs until monitoring is switched on";
-      r.scheduler.BitBtn1Click();  // a click that arrives after the window hid
+      r.scheduler.RunPendingNow();  // a click that arrives after the window hid
       EXPECT_EQ(r.actions.lines, Lines{}) << "a cancelled countdown has nothing left to run";
     }
   }
@@ -416,14 +417,14 @@ TEST(SchedulerTest, RunNowAndCancelHandleTheSoundAndTheScan) {
 
 TEST(SchedulerTest, AWakeSettingThatDoesNotConvertIsReportedAfterTheWindowHides) {
   Rig r;
-  r.settings.tishi = 1;
+  r.settings.countdownSeconds = 1;
   r.AddTask(kAt1401, "休眠计算机", "第x天7时30分唤醒");
   r.ScanAt1401();
-  r.scheduler.Timer2Timer();
+  r.scheduler.OnCountdownTimer();
   EXPECT_FALSE(r.view.shown);
   EXPECT_EQ(r.actions.lines, Lines{});
   EXPECT_EQ(r.view.errors.size(), 1u);
-  EXPECT_TRUE(r.time.IsOn(TimerId::Timer1));
+  EXPECT_TRUE(r.time.IsOn(TimerId::Scan));
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ std::string Lines(std::initializer_list<std::string_view> lines, std::string_vie
   return text;
 }
 
-auto Copies(const Settings& s) { return std::tie(s.shutapp, s.soundpath, s.tishi, s.TaskNum, s.rejian); }
+auto Copies(const Settings& s) { return std::tie(s.closeProgramsBeforeStandby, s.warningSoundPath, s.countdownSeconds, s.taskCount, s.ctrlOnHotkeys); }
 
 // A key as LoadSettings leaves it, with `tasks` in slots 1..n.
 void PutStore(MemoryStore& key, Settings& settings, const std::vector<TaskRecord>& tasks) {
@@ -69,7 +69,7 @@ TEST(SettingsFileExportTest, AnEmptyStoreEndsWithTheRejianLine) {
   MemoryStore key;
   Settings settings;
   PutStore(key, settings, {});
-  settings.rejian = -1;  // negative numbers keep their sign
+  settings.ctrlOnHotkeys = -1;  // negative numbers keep their sign
 
   const std::string file = ComposeSettingsFile(key, settings, "t");
   EXPECT_TRUE(file.ends_with("\r\nTaskNum=0\r\nkaiji=1\r\nrejian=-1\r\n")) << file;
@@ -140,7 +140,7 @@ TEST(SettingsFileImportTest, ResetRemovesTheSlotsTheFileDoesNotFill) {
 
     ImportSettingsFile(key, settings, ParseSettingsFile(c.file), ImportMode::Reset);
 
-    EXPECT_EQ(settings.TaskNum, c.count);
+    EXPECT_EQ(settings.taskCount, c.count);
     EXPECT_EQ(key.ReadInteger("TaskNum"), c.count);
     for (int slot = c.count + 1; slot <= 5; ++slot) {
       for (char letter : {'A', 'B', 'C', 'D'}) EXPECT_FALSE(key.HasValue(TaskValueName(letter, slot)));
@@ -158,9 +158,9 @@ TEST(SettingsFileParseTest, ReadsValuesAsTheFileHasThem) {
     std::string text;
     SettingsFileData expected;
   };
-  const auto data = [](std::int32_t tishi, std::vector<TaskRecord> tasks = {}) {
+  const auto data = [](std::int32_t countdownSeconds, std::vector<TaskRecord> tasks = {}) {
     SettingsFileData d;
-    d.tishi = tishi;
+    d.countdownSeconds = countdownSeconds;
     d.tasks = std::move(tasks);
     return d;
   };

@@ -8,7 +8,7 @@ namespace {
 TEST(BootTimeNoticeTest, ShownOnlyWhenAskedForInTheFirstFiveMinutes) {
   struct Case {
     std::uint32_t tickMs;
-    std::int32_t kaiji;
+    std::int32_t showBootTime;
     std::optional<std::string> notice;
   };
   const Case cases[] = {
@@ -21,7 +21,7 @@ TEST(BootTimeNoticeTest, ShownOnlyWhenAskedForInTheFirstFiveMinutes) {
       {75'000, 0, std::nullopt},
       {75'000, 2, std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(BootTimeNotice(c.tickMs, c.kaiji), c.notice) << c.tickMs << " " << c.kaiji;
+  for (const Case& c : cases) EXPECT_EQ(BootTimeNotice(c.tickMs, c.showBootTime), c.notice) << c.tickMs << " " << c.showBootTime;
 }
 
 TEST(HotkeyCaptionsTest, CtrlAppearsInEveryHotkeyCaptionWithRejian) {
@@ -30,9 +30,9 @@ TEST(HotkeyCaptionsTest, CtrlAppearsInEveryHotkeyCaptionWithRejian) {
   EXPECT_EQ(HotkeyCaptionsFor(1, "admin"),
             (HotkeyCaptions{"锁屏(&K) Ctrl+F7", "注销(&L) Ctrl+F8  admin", "待机(&W) Ctrl+F9",
                             "快速重启(&I) Ctrl+F10", "快速关机(&Q) Ctrl+F11"}));
-  EXPECT_EQ(HotkeyCaptionsFor(7, "a").n6, "注销(&L) Ctrl+F8  a");
+  EXPECT_EQ(HotkeyCaptionsFor(7, "a").logOff, "注销(&L) Ctrl+F8  a");
   // A name with "&" keeps its letters instead of underlining one.
-  EXPECT_EQ(HotkeyCaptionsFor(0, "R&D").n6, "注销(&L)  F8  R&&D");
+  EXPECT_EQ(HotkeyCaptionsFor(0, "R&D").logOff, "注销(&L)  F8  R&&D");
 }
 
 }  // namespace

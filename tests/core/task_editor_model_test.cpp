@@ -345,7 +345,7 @@ class TaskEditorWriteTest : public ::testing::Test {
       key.values[TaskValueName('D', slot)] = std::string(slot == 3 ? "禁用" : "启用");
     }
     key.values["TaskNum"] = 3;
-    settings.TaskNum = 3;
+    settings.taskCount = 3;
   }
 
   MemoryStore key;
@@ -377,7 +377,7 @@ TEST_F(TaskEditorWriteTest, WritesOnlyTheTaskTheEditorWasOpenedFor) {
 
   EXPECT_EQ(WriteEditorTask(key, settings, nullptr, edited), 3);
   EXPECT_EQ(key.ReadText("D3"), "启用");
-  EXPECT_EQ(settings.TaskNum, 3);
+  EXPECT_EQ(settings.taskCount, 3);
 }
 
 TEST(TaskEditorTargetTest, FollowsDeletesOfOtherTasks) {
@@ -399,7 +399,7 @@ TEST_F(TaskEditorWriteTest, ARefusedWriteLeavesTheTaskAsItWas) {
     EXPECT_EQ(ErrorText([&] { WriteEditorTask(key, settings, target, edited); }),
               std::string("Failed to set data for '") + refused + "'");
     EXPECT_EQ(key.values, before);
-    EXPECT_EQ(settings.TaskNum, 3);
+    EXPECT_EQ(settings.taskCount, 3);
   }
 }
 

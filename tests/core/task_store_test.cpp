@@ -19,12 +19,12 @@ struct Slot {
   std::string a, b, c, d;
 };
 
-// A key holding `slots` as slots 1..n and TaskNum, with the copies loaded.
+// A key holding `slots` as slots 1..n and taskCount, with the copies loaded.
 class TaskStoreTest : public ::testing::Test {
  protected:
   void PutSlots(const std::vector<Slot>& slots) {
     key.values = SlotValues(slots);
-    settings.TaskNum = static_cast<int>(slots.size());
+    settings.taskCount = static_cast<int>(slots.size());
   }
 
   static Values SlotValues(const std::vector<Slot>& slots) {
@@ -78,11 +78,11 @@ TEST_F(TaskStoreTest, LoadSettingsOnAnEmptyKeyWritesEveryDefault) {
   const Values expected = {{"shutapp", 0},  {"soundpath", std::string()}, {"tishi", 60},
                            {"TaskNum", 0}, {"kaiji", 0},                  {"rejian", 0}};
   EXPECT_EQ(key.values, expected);
-  EXPECT_EQ(settings.shutapp, 0);
-  EXPECT_EQ(settings.soundpath, "");
-  EXPECT_EQ(settings.tishi, 60);
-  EXPECT_EQ(settings.TaskNum, 0);
-  EXPECT_EQ(settings.rejian, 0);
+  EXPECT_EQ(settings.closeProgramsBeforeStandby, 0);
+  EXPECT_EQ(settings.warningSoundPath, "");
+  EXPECT_EQ(settings.countdownSeconds, 60);
+  EXPECT_EQ(settings.taskCount, 0);
+  EXPECT_EQ(settings.ctrlOnHotkeys, 0);
 }
 
 TEST_F(TaskStoreTest, LoadSettingsReadsExistingValuesWithoutRewritingThem) {
@@ -91,12 +91,12 @@ TEST_F(TaskStoreTest, LoadSettingsReadsExistingValuesWithoutRewritingThem) {
   key.failWritesTo = "tishi";  // any write of an existing value would surface
 
   EXPECT_TRUE(store.LoadSettings().empty());
-  EXPECT_EQ(settings.shutapp, 1);
-  EXPECT_EQ(settings.soundpath, "c:\\a.wav");
-  EXPECT_EQ(settings.tishi, 90);
-  EXPECT_EQ(settings.TaskNum, 4);
-  EXPECT_EQ(settings.rejian, 1);
-  EXPECT_EQ(store.ReadKaiji(), 1);
+  EXPECT_EQ(settings.closeProgramsBeforeStandby, 1);
+  EXPECT_EQ(settings.warningSoundPath, "c:\\a.wav");
+  EXPECT_EQ(settings.countdownSeconds, 90);
+  EXPECT_EQ(settings.taskCount, 4);
+  EXPECT_EQ(settings.ctrlOnHotkeys, 1);
+  EXPECT_EQ(store.ReadShowBootTime(), 1);
 }
 
 TEST_F(TaskStoreTest, LoadSettingsResetsWrongTypedValuesAndNamesThem) {
@@ -112,11 +112,11 @@ TEST_F(TaskStoreTest, LoadSettingsResetsWrongTypedValuesAndNamesThem) {
   const Values expected = {{"shutapp", 1}, {"soundpath", std::string()}, {"tishi", 60},
                            {"TaskNum", 2}, {"kaiji", 0},                 {"rejian", 0}};
   EXPECT_EQ(key.values, expected);
-  EXPECT_EQ(settings.shutapp, 1);
-  EXPECT_EQ(settings.soundpath, "");
-  EXPECT_EQ(settings.tishi, 60);
-  EXPECT_EQ(settings.TaskNum, 2);
-  EXPECT_EQ(settings.rejian, 0);
+  EXPECT_EQ(settings.closeProgramsBeforeStandby, 1);
+  EXPECT_EQ(settings.warningSoundPath, "");
+  EXPECT_EQ(settings.countdownSeconds, 60);
+  EXPECT_EQ(settings.taskCount, 2);
+  EXPECT_EQ(settings.ctrlOnHotkeys, 0);
 }
 
 TEST_F(TaskStoreTest, LoadSettingsStopsAtARefusedWrite) {
@@ -131,7 +131,7 @@ TEST_F(TaskStoreTest, ReadAllTasksSkipsUnusedSlotsAndStopsAtTaskNum) {
   PutSlots({{"每天1时0分", "提醒", "a", "启用"},
             {"", "提醒", "left over", "启用"},
             {"每天3时0分", "关闭计算机", "", ""}});
-  key.values["A4"] = std::string("每天4时0分");  // beyond TaskNum
+  key.values["A4"] = std::string("每天4时0分");  // beyond taskCount
 
   EXPECT_EQ(store.ReadAllTasks(), (std::vector<TaskRecord>{{1, "每天1时0分", "提醒", "a", "启用"},
                                                            {3, "每天3时0分", "关闭计算机", "", ""}}));
@@ -146,14 +146,14 @@ TEST_F(TaskStoreTest, AppendTaskAddsAnEnabledSlotAfterTheLast) {
 
   Values expected = SlotValues({{"a", "b", "c", "禁用"}, {"", "", "", ""}, {"每天22时30分", "关闭计算机", "", "启用"}});
   EXPECT_EQ(key.values, expected);
-  EXPECT_EQ(settings.TaskNum, 3);
+  EXPECT_EQ(settings.taskCount, 3);
 }
 
 TEST_F(TaskStoreTest, AppendTaskKeepsTheCountWhenTheCountIsRefused) {
   PutSlots({{"a", "b", "c", "启用"}});
   key.failWritesTo = "TaskNum";
   EXPECT_EQ(ErrorText([&] { store.AppendTask("x", "y", "z"); }), "Failed to set data for 'TaskNum'");
-  EXPECT_EQ(settings.TaskNum, 1);
+  EXPECT_EQ(settings.taskCount, 1);
   EXPECT_FALSE(key.HasValue("A2"));
 }
 
@@ -178,7 +178,7 @@ TEST_F(TaskStoreTest, ReplaceTaskRewritesTheTextsAndKeepsTheFlag) {
 
     EXPECT_EQ(key.values, SlotValues({{"keep", "keep", "keep", "启用"},
                                       {"每周1日8时0分", "打开文件", "c:\\new.txt", c.flagAfter}}));
-    EXPECT_EQ(settings.TaskNum, 2);
+    EXPECT_EQ(settings.taskCount, 2);
   }
 }
 
@@ -207,7 +207,7 @@ TEST_F(TaskStoreTest, DeleteTaskClosesTheGap) {
     PutSlots(c.before);
     store.DeleteTask(c.slot);
     EXPECT_EQ(key.values, SlotValues(c.after));
-    EXPECT_EQ(settings.TaskNum, static_cast<int>(c.after.size()));
+    EXPECT_EQ(settings.taskCount, static_cast<int>(c.after.size()));
   }
 }
 
@@ -290,30 +290,30 @@ TEST_F(TaskStoreTest, SaveSettingsWritesOptionsAndCopies) {
   const Values expected = {{"shutapp", 1}, {"soundpath", std::string("c:\\warn.wav")}, {"tishi", 90},
                            {"TaskNum", 0}, {"kaiji", 1},                               {"rejian", 1}};
   EXPECT_EQ(key.values, expected);
-  EXPECT_EQ(settings.shutapp, 1);
-  EXPECT_EQ(settings.soundpath, "c:\\warn.wav");
-  EXPECT_EQ(settings.tishi, 90);
-  EXPECT_EQ(settings.rejian, 1);
+  EXPECT_EQ(settings.closeProgramsBeforeStandby, 1);
+  EXPECT_EQ(settings.warningSoundPath, "c:\\warn.wav");
+  EXPECT_EQ(settings.countdownSeconds, 90);
+  EXPECT_EQ(settings.ctrlOnHotkeys, 1);
   EXPECT_EQ(run.values, (Values{{"Vevidi", std::string(kQuotedExe)}}));
 
   input = {false, "", "c:\\warn.wav", false, false, false};
   EXPECT_EQ(store.SaveSettings(input, run, kExe), 60);
   EXPECT_EQ(key.ReadInteger("kaiji"), 0);
   EXPECT_EQ(key.ReadInteger("tishi"), 60);
-  EXPECT_EQ(settings.shutapp, 0);
-  EXPECT_EQ(settings.rejian, 0);
+  EXPECT_EQ(settings.closeProgramsBeforeStandby, 0);
+  EXPECT_EQ(settings.ctrlOnHotkeys, 0);
   EXPECT_TRUE(run.values.empty());
 }
 
 TEST_F(TaskStoreTest, SaveSettingsWritesTheSoundPathOnlyWhenItChanged) {
-  settings.soundpath = "c:\\same.wav";
+  settings.warningSoundPath = "c:\\same.wav";
   MemoryStore run;
   store.SaveSettings({false, "1", "c:\\same.wav", false, false, false}, run, kExe);
   EXPECT_FALSE(key.HasValue("soundpath"));
 
   store.SaveSettings({false, "1", "", false, false, false}, run, kExe);
   EXPECT_EQ(key.ReadText("soundpath"), "");
-  EXPECT_EQ(settings.soundpath, "");
+  EXPECT_EQ(settings.warningSoundPath, "");
 }
 
 TEST_F(TaskStoreTest, SaveSettingsWithABadCountdownWritesNothing) {
@@ -328,9 +328,9 @@ TEST_F(TaskStoreTest, SaveSettingsWithABadCountdownWritesNothing) {
             "'abc' is not a valid floating point value");
   EXPECT_EQ(key.values, keyBefore);
   EXPECT_EQ(run.values, runBefore);
-  EXPECT_EQ(settings.tishi, settingsBefore.tishi);
-  EXPECT_EQ(settings.soundpath, settingsBefore.soundpath);
-  EXPECT_EQ(settings.shutapp, settingsBefore.shutapp);
+  EXPECT_EQ(settings.countdownSeconds, settingsBefore.countdownSeconds);
+  EXPECT_EQ(settings.warningSoundPath, settingsBefore.warningSoundPath);
+  EXPECT_EQ(settings.closeProgramsBeforeStandby, settingsBefore.closeProgramsBeforeStandby);
 }
 
 TEST_F(TaskStoreTest, SaveSettingsStopsAtARefusedWrite) {
@@ -343,7 +343,7 @@ TEST_F(TaskStoreTest, SaveSettingsStopsAtARefusedWrite) {
   EXPECT_EQ(key.ReadInteger("kaiji"), 1);
   EXPECT_EQ(key.ReadInteger("tishi"), 120);
   EXPECT_EQ(key.ReadInteger("rejian"), 0);
-  EXPECT_EQ(settings.shutapp, 0);
+  EXPECT_EQ(settings.closeProgramsBeforeStandby, 0);
   EXPECT_FALSE(run.HasValue("Vevidi"));
 }
 

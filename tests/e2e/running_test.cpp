@@ -51,7 +51,7 @@ class RunningTest : public ::testing::Test {
   }
 
   // The settings and tasks the program will find when it starts.
-  void Store(const std::vector<Task>& tasks, DWORD tishi = 60) {
+  void Store(const std::vector<Task>& tasks, DWORD countdownSeconds = 60) {
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, testing::kStoreKey, 0, nullptr, 0,
                               KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr, &key, nullptr),
@@ -64,7 +64,7 @@ class RunningTest : public ::testing::Test {
     const auto number = [&](const wchar_t* name, DWORD value) {
       RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
     };
-    number(L"tishi", tishi);
+    number(L"tishi", countdownSeconds);
     number(L"TaskNum", static_cast<DWORD>(tasks.size()));
     for (std::size_t i = 0; i < tasks.size(); ++i) {
       const std::wstring n = std::to_wstring(i + 1);

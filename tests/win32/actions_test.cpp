@@ -104,15 +104,15 @@ TEST_F(ActionsTest, RemindersOpenSideBySideAndCloseOneByOne) {
     EXPECT_EQ(client.right, 411);
     EXPECT_EQ(client.bottom, 167);
     EXPECT_TRUE(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
-    texts.push_back(testing::WindowText(GetDlgItem(window, kReminderLabel1Id)));
-    const std::wstring time = testing::WindowText(GetDlgItem(window, kReminderLabel2Id));
+    texts.push_back(testing::WindowText(GetDlgItem(window, kReminderTextId)));
+    const std::wstring time = testing::WindowText(GetDlgItem(window, kReminderTimeId));
     EXPECT_TRUE(std::regex_match(time, timeText)) << testing::Narrow(time);
-    EXPECT_EQ(testing::WindowText(GetDlgItem(window, kReminderButton1Id)), L"确定");
+    EXPECT_EQ(testing::WindowText(GetDlgItem(window, kReminderOkId)), L"确定");
   }
   EXPECT_TRUE(std::find(texts.begin(), texts.end(), L"下班时间到。") != texts.end());
   EXPECT_FALSE(testing::SaveScreenshot("reminders").empty());
 
-  SendMessageW(GetDlgItem(windows[0], kReminderButton1Id), BM_CLICK, 0, 0);
+  SendMessageW(GetDlgItem(windows[0], kReminderOkId), BM_CLICK, 0, 0);
   PumpMessages(100);
   EXPECT_FALSE(IsWindow(windows[0]));
   EXPECT_TRUE(IsWindowVisible(windows[1]));
@@ -177,7 +177,7 @@ TEST_F(ActionsTest, SetAdapterStateRefusesAHostileNameAndSaysSo) {
   EXPECT_FALSE(fs::exists(record)) << "the network shell was started";
   const std::vector<HWND> windows = ReminderWindows();
   ASSERT_EQ(windows.size(), 1u);
-  EXPECT_EQ(testing::WindowText(GetDlgItem(windows[0], kReminderLabel1Id)),
+  EXPECT_EQ(testing::WindowText(GetDlgItem(windows[0], kReminderTextId)),
             Widen(AdapterNameRefusedNotice("x\" & echo owned > C:\\owned.txt & \"")));
   SetEnvironmentVariableW(L"ZORVIK_HELPER_RECORD", nullptr);
 }

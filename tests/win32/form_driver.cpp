@@ -123,7 +123,7 @@ void PutStore(MemoryStore& key, Settings& settings, const std::vector<TaskRecord
   }
   key.values["TaskNum"] = static_cast<std::int32_t>(tasks.size());
   settings = Settings{};
-  settings.TaskNum = static_cast<std::int32_t>(tasks.size());
+  settings.taskCount = static_cast<std::int32_t>(tasks.size());
 }
 
 std::string Text(MemoryStore& key, const std::string& name) { return key.ReadText(name); }

@@ -97,7 +97,7 @@ TEST_F(RegistryStoreTest, StartUpRepairsAWrongTypedSetting) {
   Settings settings;
   TaskStore tasks(*store, settings);
   EXPECT_EQ(tasks.LoadSettings(), std::vector<std::string>{"tishi"});
-  EXPECT_EQ(settings.tishi, 60);
+  EXPECT_EQ(settings.countdownSeconds, 60);
   EXPECT_NE(Query(L"tishi").find(L"REG_DWORD    0x3c"), std::wstring::npos) << Query(L"tishi");
 }
 

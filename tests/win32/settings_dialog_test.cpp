@@ -73,21 +73,21 @@ class SettingsDialogTest : public ::testing::Test {
     Pump();
   }
   HWND Item(int id) const { return dialog->Item(id); }
-  Rows ListedRows() const { return ListRows(Item(D::ListView1)); }
+  Rows ListedRows() const { return ListRows(Item(D::TaskListView)); }
   void ClickRow(int index) {
-    SelectRow(Item(D::ListView1), index);
+    SelectRow(Item(D::TaskListView), index);
     NMITEMACTIVATE click{};
-    click.hdr = {Item(D::ListView1), static_cast<UINT_PTR>(D::ListView1), static_cast<UINT>(NM_CLICK)};
+    click.hdr = {Item(D::TaskListView), static_cast<UINT_PTR>(D::TaskListView), static_cast<UINT>(NM_CLICK)};
     click.iItem = index;
-    SendMessageW(dialog->hwnd(), WM_NOTIFY, D::ListView1, reinterpret_cast<LPARAM>(&click));
+    SendMessageW(dialog->hwnd(), WM_NOTIFY, D::TaskListView, reinterpret_cast<LPARAM>(&click));
     Pump();
   }
   void ClickHeader(int column) {
     NMLISTVIEW click{};
-    click.hdr = {Item(D::ListView1), static_cast<UINT_PTR>(D::ListView1), static_cast<UINT>(LVN_COLUMNCLICK)};
+    click.hdr = {Item(D::TaskListView), static_cast<UINT_PTR>(D::TaskListView), static_cast<UINT>(LVN_COLUMNCLICK)};
     click.iItem = -1;
     click.iSubItem = column;
-    SendMessageW(dialog->hwnd(), WM_NOTIFY, D::ListView1, reinterpret_cast<LPARAM>(&click));
+    SendMessageW(dialog->hwnd(), WM_NOTIFY, D::TaskListView, reinterpret_cast<LPARAM>(&click));
     Pump();
   }
   // Clicks `button` and answers the message box it opens with `id`.
@@ -122,15 +122,15 @@ TEST_F(SettingsDialogTest, OpensWithTheListedTasksAndTheStoredOptions) {
   EXPECT_EQ(ListedRows(), (Rows{{L"1", L"每天8时0分", L"提醒", L"下班时间到。", L"启用"},
                                 {L"2", L"每周7日22时5分", L"关闭计算机", L"", L"禁用"},
                                 {L"3", L"空闲10分钟", L"打开文件", L"C:\\a.mp3", L"启用"}}));
-  const LONG style = GetWindowLongW(Item(D::ListView1), GWL_STYLE);
+  const LONG style = GetWindowLongW(Item(D::TaskListView), GWL_STYLE);
   EXPECT_EQ(style & LVS_TYPEMASK, LVS_REPORT);
   EXPECT_FALSE(style & LVS_EDITLABELS) << "row numbers must not be editable";
-  const DWORD extended = ListView_GetExtendedListViewStyle(Item(D::ListView1));
+  const DWORD extended = ListView_GetExtendedListViewStyle(Item(D::TaskListView));
   EXPECT_TRUE((extended & LVS_EX_GRIDLINES) && (extended & LVS_EX_FULLROWSELECT));
 
-  EXPECT_EQ(WindowText(Item(D::Edit5)), L"1.5");
-  EXPECT_EQ(WindowText(Item(D::Edit8)), L"D:\\响铃.wav");
-  for (int box : {D::CheckBox1, D::CheckBox2, D::CheckBox3, D::CheckBox5}) EXPECT_TRUE(IsChecked(Item(box))) << box;
+  EXPECT_EQ(WindowText(Item(D::CountdownMinutesEdit)), L"1.5");
+  EXPECT_EQ(WindowText(Item(D::SoundPathEdit)), L"D:\\响铃.wav");
+  for (int box : {D::BootTimeBox, D::AutostartBox, D::CtrlHotkeysBox, D::CloseProgramsBox}) EXPECT_TRUE(IsChecked(Item(box))) << box;
 
   EXPECT_EQ(LayoutProblems(dialog->hwnd()), std::vector<std::string>{});
   SaveScreenshot("settings-dialog", dialog->hwnd());
@@ -145,30 +145,30 @@ TEST_F(SettingsDialogTest, AutostartShowsOnlyForThisProgramsPath) {
   for (const auto& c : cases) {
     runKey.values["Vevidi"] = std::string(c.value);
     Open();
-    EXPECT_EQ(IsChecked(Item(D::CheckBox2)), c.on) << c.value;
+    EXPECT_EQ(IsChecked(Item(D::AutostartBox)), c.on) << c.value;
   }
 }
 
 TEST_F(SettingsDialogTest, OkSavesTheOptionsAndCancelDoesNot) {
   Open();
-  SetText(Item(D::Edit5), L"2.5");
-  SetText(Item(D::Edit8), L"C:\\声音.wav");
-  SetChecked(Item(D::CheckBox2), true);
-  SetChecked(Item(D::CheckBox5), true);
-  Click(Item(D::Button1));
+  SetText(Item(D::CountdownMinutesEdit), L"2.5");
+  SetText(Item(D::SoundPathEdit), L"C:\\声音.wav");
+  SetChecked(Item(D::AutostartBox), true);
+  SetChecked(Item(D::CloseProgramsBox), true);
+  Click(Item(D::OkButton));
 
   EXPECT_FALSE(dialog->IsOpen());
   EXPECT_EQ(host.resumes, 1);
   EXPECT_EQ(host.maxima, std::vector<int>{150});
   EXPECT_EQ(std::get<std::int32_t>(key.values["tishi"]), 150);
-  EXPECT_EQ(settings.soundpath, "C:\\声音.wav");
+  EXPECT_EQ(settings.warningSoundPath, "C:\\声音.wav");
   EXPECT_EQ(std::get<std::int32_t>(key.values["shutapp"]), 1);
   EXPECT_EQ(Text(runKey, "Vevidi"), std::string("\"") + kExePath + "\"");
 
   const auto before = key.values;
   Open();
-  SetText(Item(D::Edit5), L"9");
-  Click(Item(D::Button2));
+  SetText(Item(D::CountdownMinutesEdit), L"9");
+  Click(Item(D::CancelButton));
   EXPECT_FALSE(dialog->IsOpen());
   EXPECT_EQ(key.values, before);
   EXPECT_EQ(host.resumes, 2);
@@ -177,8 +177,8 @@ TEST_F(SettingsDialogTest, OkSavesTheOptionsAndCancelDoesNot) {
 TEST_F(SettingsDialogTest, AMinutesTextThatIsNoNumberSavesNothing) {
   Open();
   const auto before = key.values;
-  SetText(Item(D::Edit5), L"1..5");
-  const ModalWindow box = ClickAnswering(D::Button1, L"Zorvik2024");
+  SetText(Item(D::CountdownMinutesEdit), L"1..5");
+  const ModalWindow box = ClickAnswering(D::OkButton, L"Zorvik2024");
   EXPECT_EQ(box.text, L"'1..5' is not a valid floating point value");
   EXPECT_TRUE(dialog->IsOpen());
   EXPECT_EQ(key.values, before);
@@ -187,9 +187,9 @@ TEST_F(SettingsDialogTest, AMinutesTextThatIsNoNumberSavesNothing) {
 
 TEST_F(SettingsDialogTest, EnterInAnOptionBoxCancels) {
   Open();
-  SetText(Item(D::Edit5), L"5");
-  SetFocus(Item(D::Edit5));
-  MSG enter{Item(D::Edit5), WM_KEYDOWN, VK_RETURN, 0, 0, {}};
+  SetText(Item(D::CountdownMinutesEdit), L"5");
+  SetFocus(Item(D::CountdownMinutesEdit));
+  MSG enter{Item(D::CountdownMinutesEdit), WM_KEYDOWN, VK_RETURN, 0, 0, {}};
   EXPECT_TRUE(IsDialogMessageW(dialog->hwnd(), &enter));
   Pump();
   EXPECT_FALSE(dialog->IsOpen());
@@ -198,17 +198,17 @@ TEST_F(SettingsDialogTest, EnterInAnOptionBoxCancels) {
 
 TEST_F(SettingsDialogTest, TheMinutesBoxTakesDigitsAndAPointOnly) {
   Open();
-  SetText(Item(D::Edit5), L"");
-  for (wchar_t c : std::wstring(L"1a.5-x")) Type(Item(D::Edit5), c);
-  EXPECT_EQ(WindowText(Item(D::Edit5)), L"1.5");
-  Type(Item(D::Edit5), 8);
-  EXPECT_EQ(WindowText(Item(D::Edit5)), L"1.");
+  SetText(Item(D::CountdownMinutesEdit), L"");
+  for (wchar_t c : std::wstring(L"1a.5-x")) Type(Item(D::CountdownMinutesEdit), c);
+  EXPECT_EQ(WindowText(Item(D::CountdownMinutesEdit)), L"1.5");
+  Type(Item(D::CountdownMinutesEdit), 8);
+  EXPECT_EQ(WindowText(Item(D::CountdownMinutesEdit)), L"1.");
 }
 
 TEST_F(SettingsDialogTest, ModifyAndDeleteNeedASelectedRow) {
   Open();
-  EXPECT_EQ(ClickAnswering(D::Button5, L"错误").text, L"请选择要修改的任务");
-  EXPECT_EQ(ClickAnswering(D::Button6, L"错误").text, L"请选择要删除的任务");
+  EXPECT_EQ(ClickAnswering(D::ModifyButton, L"错误").text, L"请选择要修改的任务");
+  EXPECT_EQ(ClickAnswering(D::DeleteButton, L"错误").text, L"请选择要删除的任务");
   EXPECT_EQ(std::get<std::int32_t>(key.values["TaskNum"]), 3);
   EXPECT_TRUE(dialog->OpenEditors().empty());
 }
@@ -228,8 +228,8 @@ TEST_F(SettingsDialogTest, HeaderClicksSortDescendingFirstThenFlipAcrossOpenings
 TEST_F(SettingsDialogTest, DeleteRenumbersTheRowsAboveWhateverTheirOrder) {
   Open();
   ClickHeader(0);  // rows 3, 2, 1
-  SelectRow(Item(D::ListView1), 1);
-  Click(Item(D::Button6));
+  SelectRow(Item(D::TaskListView), 1);
+  Click(Item(D::DeleteButton));
 
   EXPECT_EQ(ListedRows(), (Rows{{L"2", L"空闲10分钟", L"打开文件", L"C:\\a.mp3", L"启用"},
                                 {L"1", L"每天8时0分", L"提醒", L"下班时间到。", L"启用"}}));
@@ -241,12 +241,12 @@ TEST_F(SettingsDialogTest, DeleteRenumbersTheRowsAboveWhateverTheirOrder) {
 TEST_F(SettingsDialogTest, TheEnableBoxChangesOnlyTheTaskOfItsRow) {
   Open();
   ClickRow(1);
-  HWND box = Item(D::ComboBox1);
+  HWND box = Item(D::EnableBox);
   ASSERT_TRUE(IsWindowVisible(box));
   EXPECT_EQ(WindowText(box), L"禁用");  // preset from the store
   RECT cell{LVIR_BOUNDS, 4, 0, 0}, where{};
-  SendMessageW(Item(D::ListView1), LVM_GETSUBITEMRECT, 1, reinterpret_cast<LPARAM>(&cell));
-  MapWindowPoints(Item(D::ListView1), nullptr, reinterpret_cast<POINT*>(&cell), 2);
+  SendMessageW(Item(D::TaskListView), LVM_GETSUBITEMRECT, 1, reinterpret_cast<LPARAM>(&cell));
+  MapWindowPoints(Item(D::TaskListView), nullptr, reinterpret_cast<POINT*>(&cell), 2);
   GetWindowRect(box, &where);
   EXPECT_EQ(where.left, cell.left);
   EXPECT_EQ(where.top, cell.top);
@@ -256,7 +256,7 @@ TEST_F(SettingsDialogTest, TheEnableBoxChangesOnlyTheTaskOfItsRow) {
   EXPECT_EQ(ListedRows()[1][4], L"启用");
 
   // Deleting the row takes the box away: its slot now names the next task.
-  Click(Item(D::Button6));
+  Click(Item(D::DeleteButton));
   EXPECT_FALSE(IsWindowVisible(box));
   Pick(box, L"禁用");
   EXPECT_EQ(Text(key, "D1"), "启用");
@@ -269,13 +269,13 @@ TEST_F(SettingsDialogTest, TheEnableBoxChangesOnlyTheTaskOfItsRow) {
 TEST_F(SettingsDialogTest, AddWritesANewTaskAndAppendsItsRow) {
   PutStore(key, settings, {});
   Open();
-  Click(Item(D::Button4));
+  Click(Item(D::AddButton));
   TaskEditor* editor = OnlyEditor();
   ASSERT_NE(editor, nullptr);
-  Click(editor->Item(E::RadioButton3));
-  SetTime(editor->Item(E::DateTimePicker3), 22, 30);
-  Pick(editor->Item(E::ComboBox5), L"关闭计算机");
-  Click(editor->Item(E::Button2));
+  Click(editor->Item(E::DailyOption));
+  SetTime(editor->Item(E::DailyTimePicker), 22, 30);
+  Pick(editor->Item(E::TaskTypeBox), L"关闭计算机");
+  Click(editor->Item(E::OkButton));
 
   EXPECT_FALSE(editor->IsOpen());
   EXPECT_EQ(std::get<std::int32_t>(key.values["TaskNum"]), 1);
@@ -287,14 +287,14 @@ TEST_F(SettingsDialogTest, AddWritesANewTaskAndAppendsItsRow) {
 
 TEST_F(SettingsDialogTest, ModifyKeepsTheFlagAndMovesTheRowToTheBottom) {
   Open();
-  SelectRow(Item(D::ListView1), 1);
-  Click(Item(D::Button5));
+  SelectRow(Item(D::TaskListView), 1);
+  Click(Item(D::ModifyButton));
   TaskEditor* editor = OnlyEditor();
   ASSERT_NE(editor, nullptr);
-  EXPECT_TRUE(IsChecked(editor->Item(E::RadioButton4)));
-  EXPECT_EQ(WindowText(editor->Item(E::ComboBox1)), L"0");  // Sunday stored as 7 shows as 0
-  EXPECT_EQ(WindowText(editor->Item(E::ComboBox5)), L"关闭计算机");
-  Click(editor->Item(E::Button2));
+  EXPECT_TRUE(IsChecked(editor->Item(E::WeeklyOption)));
+  EXPECT_EQ(WindowText(editor->Item(E::WeekDayBox)), L"0");  // Sunday stored as 7 shows as 0
+  EXPECT_EQ(WindowText(editor->Item(E::TaskTypeBox)), L"关闭计算机");
+  Click(editor->Item(E::OkButton));
 
   EXPECT_EQ(Text(key, "A2"), "每周0日22时5分");
   EXPECT_EQ(Text(key, "D2"), "禁用");
@@ -304,28 +304,28 @@ TEST_F(SettingsDialogTest, ModifyKeepsTheFlagAndMovesTheRowToTheBottom) {
 
 TEST_F(SettingsDialogTest, AnEditorWritesOnlyTheTaskItWasOpenedFor) {
   Open();
-  SelectRow(Item(D::ListView1), 2);
-  Click(Item(D::Button5));
+  SelectRow(Item(D::TaskListView), 2);
+  Click(Item(D::ModifyButton));
   TaskEditor* third = OnlyEditor();
   ASSERT_NE(third, nullptr);
-  SelectRow(Item(D::ListView1), 1);
-  Click(Item(D::Button5));
+  SelectRow(Item(D::TaskListView), 1);
+  Click(Item(D::ModifyButton));
   ASSERT_EQ(dialog->OpenEditors().size(), 2u);
   TaskEditor* second = dialog->OpenEditors()[1];
 
   // Task 2 is deleted, so the third task moves to slot 2 and the second
   // editor has lost its task; the selection then moves to another row.
-  SelectRow(Item(D::ListView1), 1);
-  Click(Item(D::Button6));
-  SelectRow(Item(D::ListView1), 0);
-  SetText(third->Item(E::Edit1), L"25");
-  Click(third->Item(E::Button2));
+  SelectRow(Item(D::TaskListView), 1);
+  Click(Item(D::DeleteButton));
+  SelectRow(Item(D::TaskListView), 0);
+  SetText(third->Item(E::IdleMinutesEdit), L"25");
+  Click(third->Item(E::OkButton));
   EXPECT_EQ(Text(key, "A2"), "空闲25分钟");
   EXPECT_EQ(Text(key, "A1"), "每天8时0分");
 
   const ModalWindow gone = [&] {
     auto box = Answer(L"提示", Press(IDOK));
-    Click(second->Item(E::Button2));
+    Click(second->Item(E::OkButton));
     return box.get();
   }();
   EXPECT_EQ(gone.text, L"这个任务已被删除，修改没有保存。");
@@ -337,23 +337,23 @@ TEST_F(SettingsDialogTest, AnEditorWritesOnlyTheTaskItWasOpenedFor) {
 TEST_F(SettingsDialogTest, ATaskThatDoesNotReadWholeIsLoadedAsFarAsItGoesAndSaysWhich) {
   key.values["A2"] = std::string("每天25时7分");
   Open();
-  SelectRow(Item(D::ListView1), 1);
+  SelectRow(Item(D::TaskListView), 1);
   auto box = Answer(L"提示", Press(IDOK));
-  Click(Item(D::Button5));
+  Click(Item(D::ModifyButton));
   const ModalWindow shown = box.get();
   EXPECT_NE(shown.text.find(L"时刻"), std::wstring::npos) << zorvik::Narrow(shown.text);
   EXPECT_NE(shown.text.find(L"'25'"), std::wstring::npos) << zorvik::Narrow(shown.text);
   TaskEditor* editor = OnlyEditor();
   ASSERT_NE(editor, nullptr);
-  EXPECT_TRUE(IsChecked(editor->Item(E::RadioButton3)));
-  EXPECT_EQ(WindowText(editor->Item(E::ComboBox5)), L"关闭计算机");
+  EXPECT_TRUE(IsChecked(editor->Item(E::DailyOption)));
+  EXPECT_EQ(WindowText(editor->Item(E::TaskTypeBox)), L"关闭计算机");
 }
 
 TEST_F(SettingsDialogTest, ClosingTheDialogClosesItsEditorsUnwritten) {
   Open();
-  Click(Item(D::Button4));
+  Click(Item(D::AddButton));
   ASSERT_EQ(dialog->OpenEditors().size(), 1u);
-  Click(Item(D::Button2));
+  Click(Item(D::CancelButton));
   EXPECT_TRUE(dialog->OpenEditors().empty());
   EXPECT_EQ(std::get<std::int32_t>(key.values["TaskNum"]), 3);
 }
@@ -370,12 +370,12 @@ TEST(SettingsOpenerTest, ASecondUseBringsTheOpenDialogForward) {
   EXPECT_EQ(opener.dialog(), first);
   EXPECT_EQ(host.pauses, 1);
 
-  Click(first->Item(D::Button2));
+  Click(first->Item(D::CancelButton));
   EXPECT_EQ(host.resumes, 1);
   opener.Open();
   EXPECT_TRUE(opener.dialog()->IsOpen());
   EXPECT_EQ(host.pauses, 2);
-  Click(opener.dialog()->Item(D::Button2));
+  Click(opener.dialog()->Item(D::CancelButton));
   EXPECT_EQ(host.resumes, 2);
 }
 
@@ -385,7 +385,7 @@ class ImportExportTest : public SettingsDialogTest {
     auto save = Answer(L"导出Zorvik设置", ChooseFile(WinPath(file)));
     std::optional<Answer> box;
     if (!expectBox.empty()) box.emplace(expectBox, Press(IDOK));
-    Click(Item(D::Button8));
+    Click(Item(D::ExportButton));
     EXPECT_TRUE(save.get().window);
     return box ? box->get() : ModalWindow{};
   }
@@ -393,7 +393,7 @@ class ImportExportTest : public SettingsDialogTest {
   ModalWindow Import(const std::filesystem::path& file, int answer) {
     auto open = Answer(L"导入Zorvik设置", ChooseFile(WinPath(file)));
     auto question = Answer(L"是否重置Zorvik的所有设置？", Press(answer));
-    Click(Item(D::Button7));
+    Click(Item(D::ImportButton));
     EXPECT_TRUE(open.get().window);
     return question.get();
   }
@@ -401,14 +401,14 @@ class ImportExportTest : public SettingsDialogTest {
   ModalWindow ImportRefused(const std::filesystem::path& file) {
     auto open = Answer(L"导入Zorvik设置", ChooseFile(WinPath(file)));
     auto box = Answer(L"失败", Press(IDOK));
-    Click(Item(D::Button7));
+    Click(Item(D::ImportButton));
     open.get();
     return box.get();
   }
 };
 
 TEST_F(ImportExportTest, ExportWritesTheFileInGbkByteForByte) {
-  settings.tishi = 90;
+  settings.countdownSeconds = 90;
   key.values["tishi"] = 90;
   Open();
   const auto file = Scratch() / "导出";  // no extension is added
@@ -452,26 +452,26 @@ TEST_F(ImportExportTest, ExportThenImportWithYesGivesBackTheStoreAndRefreshesThe
 
   PutStore(key, settings, {{1, "每天1时0分", "提醒", "x", "启用"}});
   key.values["tishi"] = 30;
-  settings.tishi = 30;
+  settings.countdownSeconds = 30;
   dialog.reset();
   Open();
-  SelectRow(Item(D::ListView1), 0);
-  Click(Item(D::Button5));  // an editor open across the import
+  SelectRow(Item(D::TaskListView), 0);
+  Click(Item(D::ModifyButton));  // an editor open across the import
   TaskEditor* editor = OnlyEditor();
   ASSERT_NE(editor, nullptr);
-  EXPECT_EQ(WindowText(Item(D::Edit5)), L"0.5");
+  EXPECT_EQ(WindowText(Item(D::CountdownMinutesEdit)), L"0.5");
 
   const ModalWindow question = Import(file, IDYES);
   EXPECT_EQ(question.text, L"选择<是>则重置，选择<否>则追加所有任务设置，取消导入则按<取消>按钮。");
   EXPECT_EQ(key.values, exported);
   EXPECT_EQ(ListedRows().size(), 3u);
   EXPECT_EQ(ListedRows()[2][3], L"emoji 😀 stays");
-  EXPECT_EQ(WindowText(Item(D::Edit5)), L"1") << "the options show what was imported";
+  EXPECT_EQ(WindowText(Item(D::CountdownMinutesEdit)), L"1") << "the options show what was imported";
   EXPECT_EQ(host.maxima, std::vector<int>{60});
 
   // Every task was replaced: the open editor's task is gone.
   auto gone = Answer(L"提示", Press(IDOK));
-  Click(editor->Item(E::Button2));
+  Click(editor->Item(E::OkButton));
   EXPECT_EQ(gone.get().text, L"这个任务已被删除，修改没有保存。");
   EXPECT_EQ(key.values, exported);
 }
@@ -518,13 +518,13 @@ TEST_F(ImportExportTest, AnImportThatFailsPartWayLeavesEverythingAsItWas) {
   auto open = Answer(L"导入Zorvik设置", ChooseFile(WinPath(file)));
   auto question = Answer(L"是否重置Zorvik的所有设置？", Press(IDYES));
   auto failed = Answer(L"失败", Press(IDOK));
-  Click(Item(D::Button7));
+  Click(Item(D::ImportButton));
   open.get();
   question.get();
   EXPECT_NE(failed.get().text.find(L"保持原样"), std::wstring::npos);
   EXPECT_EQ(key.values, before);
-  EXPECT_EQ(settings.tishi, copies.tishi);
-  EXPECT_EQ(WindowText(Item(D::Edit5)), L"1");
+  EXPECT_EQ(settings.countdownSeconds, copies.countdownSeconds);
+  EXPECT_EQ(WindowText(Item(D::CountdownMinutesEdit)), L"1");
 }
 
 TEST_F(ImportExportTest, ImportOffersTextFilesAndTheSoundBrowseWaveFiles) {
@@ -538,10 +538,10 @@ TEST_F(ImportExportTest, ImportOffersTextFilesAndTheSoundBrowseWaveFiles) {
   };
   std::wstring importFilter, soundFilter;
   auto import = Answer(L"导入Zorvik设置", [&](HWND d) { importFilter = firstFilter(d); });
-  Click(Item(D::Button7));
+  Click(Item(D::ImportButton));
   import.get();
   auto sound = Answer(L"选择声音提示文件", [&](HWND d) { soundFilter = firstFilter(d); });
-  Click(Item(D::Button3));
+  Click(Item(D::BrowseSoundButton));
   sound.get();
   EXPECT_EQ(importFilter, L"文本文件(*.txt)");
   EXPECT_EQ(soundFilter, L"wav文件(*.wav)");

@@ -77,18 +77,18 @@ class TaskEditorTest : public ::testing::Test {
 TEST_F(TaskEditorTest, OpensEmptyWithTheUptimeAndNothingChosen) {
   Open();
   EXPECT_EQ(WindowText(editor->hwnd()), L"任务");
-  for (int id = E::RadioButton1; id <= E::RadioButton8; ++id) EXPECT_FALSE(IsChecked(Item(id)));
-  EXPECT_EQ(SendMessageW(Item(E::ComboBox5), CB_GETCURSEL, 0, 0), CB_ERR);
-  EXPECT_EQ(SendMessageW(Item(E::ComboBox5), CB_GETCOUNT, 0, 0), 18);
-  EXPECT_EQ(WindowText(Item(E::Label6)), L"提醒语:");
-  EXPECT_TRUE(std::regex_match(zorvik::Narrow(WindowText(Item(E::Label9))), std::regex("已开机时间:\\d+时\\d+分\\d+秒")))
-      << zorvik::Narrow(WindowText(Item(E::Label9)));
-  EXPECT_EQ(HintOf(editor->hwnd(), Item(E::DateTimePicker4)), L"时：分");
+  for (int id = E::IdleOption; id <= E::IntervalOption; ++id) EXPECT_FALSE(IsChecked(Item(id)));
+  EXPECT_EQ(SendMessageW(Item(E::TaskTypeBox), CB_GETCURSEL, 0, 0), CB_ERR);
+  EXPECT_EQ(SendMessageW(Item(E::TaskTypeBox), CB_GETCOUNT, 0, 0), 18);
+  EXPECT_EQ(WindowText(Item(E::ArgumentLabel)), L"提醒语:");
+  EXPECT_TRUE(std::regex_match(zorvik::Narrow(WindowText(Item(E::UptimeLabel))), std::regex("已开机时间:\\d+时\\d+分\\d+秒")))
+      << zorvik::Narrow(WindowText(Item(E::UptimeLabel)));
+  EXPECT_EQ(HintOf(editor->hwnd(), Item(E::WeeklyTimePicker)), L"时：分");
   wchar_t format[16] = {};
   SYSTEMTIME time{};
-  SendMessageW(Item(E::DateTimePicker3), DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&time));
+  SendMessageW(Item(E::DailyTimePicker), DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&time));
   GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, &time, L"HH:mm", format, 16);
-  EXPECT_EQ(WindowText(Item(E::DateTimePicker3)), std::wstring(format));
+  EXPECT_EQ(WindowText(Item(E::DailyTimePicker)), std::wstring(format));
   EXPECT_EQ(std::wstring(format), L"00:00");
 }
 
@@ -96,7 +96,7 @@ TEST_F(TaskEditorTest, OkWithoutAScheduleSaysSoAndWritesNothing) {
   Open();
   const auto before = key.values;
   auto box = Answer(L"提示", Press(IDOK));
-  Click(Item(E::Button2));
+  Click(Item(E::OkButton));
   EXPECT_EQ(box.get().text, L"请选择时间");
   EXPECT_TRUE(editor->IsOpen());
   EXPECT_EQ(key.values, before);
@@ -122,18 +122,18 @@ TEST_F(TaskEditorTest, ATypeChangePresentsItsArgumentRow) {
       {L"备份文件夹", L"源文件夹：", L"", 0, L"", true, false, true},
   };
   for (const Case& c : cases) {
-    SetText(Item(E::ComboBox7), L"old");
-    Pick(Item(E::ComboBox5), c.type);
+    SetText(Item(E::BackupTargetBox), L"old");
+    Pick(Item(E::TaskTypeBox), c.type);
     const std::string type = zorvik::Narrow(c.type);
-    EXPECT_EQ(WindowText(Item(E::Label6)), c.label) << type;
-    EXPECT_EQ(WindowText(Item(E::ComboBox6)), c.text) << type;
-    EXPECT_EQ(SendMessageW(Item(E::ComboBox6), CB_GETCOUNT, 0, 0), c.items) << type;
-    EXPECT_EQ(HintOf(editor->hwnd(), Item(E::ComboBox6)), c.hint) << type;
-    EXPECT_EQ(Shown(E::Button1), c.browse) << type;
-    EXPECT_EQ(Shown(E::DateTimePicker8), c.wakeTime) << type;
-    for (int id : {E::Label13, E::ComboBox7, E::Button4, E::CheckBox1}) EXPECT_EQ(Shown(id), c.backup) << type;
+    EXPECT_EQ(WindowText(Item(E::ArgumentLabel)), c.label) << type;
+    EXPECT_EQ(WindowText(Item(E::ArgumentBox)), c.text) << type;
+    EXPECT_EQ(SendMessageW(Item(E::ArgumentBox), CB_GETCOUNT, 0, 0), c.items) << type;
+    EXPECT_EQ(HintOf(editor->hwnd(), Item(E::ArgumentBox)), c.hint) << type;
+    EXPECT_EQ(Shown(E::BrowseArgumentButton), c.browse) << type;
+    EXPECT_EQ(Shown(E::WakeTimePicker), c.wakeTime) << type;
+    for (int id : {E::TargetLabel, E::BackupTargetBox, E::BrowseTargetButton, E::OverwriteBox}) EXPECT_EQ(Shown(id), c.backup) << type;
     if (c.backup) {
-      EXPECT_EQ(WindowText(Item(E::ComboBox7)), L"");
+      EXPECT_EQ(WindowText(Item(E::BackupTargetBox)), L"");
     }
   }
   Pump();
@@ -143,13 +143,13 @@ TEST_F(TaskEditorTest, ATypeChangePresentsItsArgumentRow) {
 
 TEST_F(TaskEditorTest, TheAdapterOfferedFirstFollowsTheSystemVersion) {
   Open(std::nullopt, 10);
-  Pick(Item(E::ComboBox5), L"启用网卡");
-  EXPECT_EQ(WindowText(Item(E::ComboBox6)), L"以太网");
+  Pick(Item(E::TaskTypeBox), L"启用网卡");
+  EXPECT_EQ(WindowText(Item(E::ArgumentBox)), L"以太网");
 }
 
 TEST_F(TaskEditorTest, CountBoxesTakeDigitsAndBackspaceOnly) {
   Open();
-  for (int id : {E::Edit1, E::Edit2, E::Edit3, E::Edit4}) {
+  for (int id : {E::IdleMinutesEdit, E::IntervalMinutesEdit, E::BootHoursEdit, E::BootMinutesEdit}) {
     for (wchar_t c : std::wstring(L"1a2.-3")) Type(Item(id), c);
     Type(Item(id), 8);
     EXPECT_EQ(WindowText(Item(id)), L"12") << id;
@@ -166,51 +166,51 @@ TEST_F(TaskEditorTest, OkComposesTheTaskFromTheControls) {
   const Case cases[] = {
       {"weekly with a typed day",
        [](TaskEditor& t) {
-         Click(t.Item(E::RadioButton4));
-         SetText(t.Item(E::ComboBox1), L"7");
-         SetTime(t.Item(E::DateTimePicker4), 22, 5);
-         Pick(t.Item(E::ComboBox5), L"提醒");
+         Click(t.Item(E::WeeklyOption));
+         SetText(t.Item(E::WeekDayBox), L"7");
+         SetTime(t.Item(E::WeeklyTimePicker), 22, 5);
+         Pick(t.Item(E::TaskTypeBox), L"提醒");
        },
        "每周7日22时5分", "提醒", "下班时间到。", "下班时间到。"},
       {"yearly",
        [](TaskEditor& t) {
-         Click(t.Item(E::RadioButton6));
-         Pick(t.Item(E::ComboBox3), L"10");
-         Pick(t.Item(E::ComboBox4), L"1");
-         SetTime(t.Item(E::DateTimePicker6), 0, 0);
-         Pick(t.Item(E::ComboBox5), L"拨号连接");
+         Click(t.Item(E::YearlyOption));
+         Pick(t.Item(E::YearMonthBox), L"10");
+         Pick(t.Item(E::YearDayBox), L"1");
+         SetTime(t.Item(E::YearlyTimePicker), 0, 0);
+         Pick(t.Item(E::TaskTypeBox), L"拨号连接");
        },
        "每年10月1日0时0分", "拨号连接", "", ""},
       {"after boot with empty boxes",
        [](TaskEditor& t) {
-         Click(t.Item(E::RadioButton7));
-         Pick(t.Item(E::ComboBox5), L"清理系统垃圾");
+         Click(t.Item(E::AfterBootOption));
+         Pick(t.Item(E::TaskTypeBox), L"清理系统垃圾");
        },
        "开机0时0分", "清理系统垃圾", "", ""},
       {"interval",
        [](TaskEditor& t) {
-         Click(t.Item(E::RadioButton8));
-         SetText(t.Item(E::Edit2), L"30");
-         SetTime(t.Item(E::DateTimePicker7), 8, 0);
+         Click(t.Item(E::IntervalOption));
+         SetText(t.Item(E::IntervalMinutesEdit), L"30");
+         SetTime(t.Item(E::IntervalStartPicker), 8, 0);
        },
        "每隔30分开始8时0分", "", "", ""},
       {"hibernate with a wake-up",
        [](TaskEditor& t) {
-         Click(t.Item(E::RadioButton3));
-         SetTime(t.Item(E::DateTimePicker3), 23, 0);
-         Pick(t.Item(E::ComboBox5), L"休眠计算机");
-         Pick(t.Item(E::ComboBox6), L"第2天");
-         SetTime(t.Item(E::DateTimePicker8), 7, 5);
+         Click(t.Item(E::DailyOption));
+         SetTime(t.Item(E::DailyTimePicker), 23, 0);
+         Pick(t.Item(E::TaskTypeBox), L"休眠计算机");
+         Pick(t.Item(E::ArgumentBox), L"第2天");
+         SetTime(t.Item(E::WakeTimePicker), 7, 5);
        },
        "每天23时0分", "休眠计算机", "第2天7时5分唤醒", "第2天"},
       {"file backup",
        [](TaskEditor& t) {
-         Click(t.Item(E::RadioButton1));
-         SetText(t.Item(E::Edit1), L"10");
-         Pick(t.Item(E::ComboBox5), L"备份文件");
-         SetText(t.Item(E::ComboBox6), L"D:\\a.doc");
-         SetText(t.Item(E::ComboBox7), L"E:\\bak");
-         Click(t.Item(E::CheckBox1));
+         Click(t.Item(E::IdleOption));
+         SetText(t.Item(E::IdleMinutesEdit), L"10");
+         Pick(t.Item(E::TaskTypeBox), L"备份文件");
+         SetText(t.Item(E::ArgumentBox), L"D:\\a.doc");
+         SetText(t.Item(E::BackupTargetBox), L"E:\\bak");
+         Click(t.Item(E::OverwriteBox));
        },
        "空闲10分钟", "备份文件", "D:\\a.doc*E:\\bak*1", "D:\\a.doc"},
   };
@@ -224,7 +224,7 @@ TEST_F(TaskEditorTest, OkComposesTheTaskFromTheControls) {
       EXPECT_EQ(LayoutProblems(editor->hwnd()), std::vector<std::string>{});
       SaveScreenshot("task-editor-hibernate", editor->hwnd());
     }
-    Click(Item(E::Button2));
+    Click(Item(E::OkButton));
     EXPECT_FALSE(editor->IsOpen()) << c.name;
     EXPECT_EQ(Text(key, "A1"), c.schedule) << c.name;
     EXPECT_EQ(Text(key, "B1"), c.type) << c.name;
@@ -238,20 +238,20 @@ TEST_F(TaskEditorTest, OkComposesTheTaskFromTheControls) {
 TEST_F(TaskEditorTest, AfterBootBoxesShowTheZerosWritten) {
   PutStore(key, settings, {});
   Open();
-  Click(Item(E::RadioButton7));
-  SetText(Item(E::Edit4), L"90");
-  Click(Item(E::Button2));
+  Click(Item(E::AfterBootOption));
+  SetText(Item(E::BootMinutesEdit), L"90");
+  Click(Item(E::OkButton));
   EXPECT_EQ(Text(key, "A1"), "开机0时90分");
-  EXPECT_EQ(WindowText(Item(E::Edit3)), L"0");
+  EXPECT_EQ(WindowText(Item(E::BootHoursEdit)), L"0");
 }
 
 TEST_F(TaskEditorTest, ACountOkCannotWriteIsRefusedWithItsField) {
   PutStore(key, settings, {});
   Open();
-  Click(Item(E::RadioButton8));
-  SetText(Item(E::Edit2), L"0");  // every 0 minutes would never come
+  Click(Item(E::IntervalOption));
+  SetText(Item(E::IntervalMinutesEdit), L"0");  // every 0 minutes would never come
   auto box = Answer(L"提示", Press(IDOK));
-  Click(Item(E::Button2));
+  Click(Item(E::OkButton));
   EXPECT_NE(box.get().text.find(L"间隔分钟数"), std::wstring::npos);
   EXPECT_FALSE(key.HasValue("A1"));
 }
@@ -261,30 +261,30 @@ TEST_F(TaskEditorTest, LoadsAStoredTaskIntoTheControls) {
   key.values["B1"] = std::string("备份文件夹");
   key.values["C1"] = std::string("D:\\work\\docs*E:\\bak\\docs*1");
   Open(1);
-  EXPECT_TRUE(IsChecked(Item(E::RadioButton6)));
-  EXPECT_EQ(WindowText(Item(E::ComboBox3)), L"2");
-  EXPECT_EQ(WindowText(Item(E::ComboBox4)), L"29");
-  EXPECT_EQ(WindowText(Item(E::DateTimePicker6)), L"07:30");
-  EXPECT_EQ(WindowText(Item(E::Label6)), L"源文件夹：");
-  EXPECT_EQ(WindowText(Item(E::ComboBox6)), L"D:\\work\\docs");
-  EXPECT_EQ(WindowText(Item(E::ComboBox7)), L"E:\\bak\\docs");
-  EXPECT_TRUE(IsChecked(Item(E::CheckBox1)));
-  EXPECT_TRUE(Shown(E::Button4));
+  EXPECT_TRUE(IsChecked(Item(E::YearlyOption)));
+  EXPECT_EQ(WindowText(Item(E::YearMonthBox)), L"2");
+  EXPECT_EQ(WindowText(Item(E::YearDayBox)), L"29");
+  EXPECT_EQ(WindowText(Item(E::YearlyTimePicker)), L"07:30");
+  EXPECT_EQ(WindowText(Item(E::ArgumentLabel)), L"源文件夹：");
+  EXPECT_EQ(WindowText(Item(E::ArgumentBox)), L"D:\\work\\docs");
+  EXPECT_EQ(WindowText(Item(E::BackupTargetBox)), L"E:\\bak\\docs");
+  EXPECT_TRUE(IsChecked(Item(E::OverwriteBox)));
+  EXPECT_TRUE(Shown(E::BrowseTargetButton));
 
-  Click(Item(E::Button2));
+  Click(Item(E::OkButton));
   EXPECT_EQ(Text(key, "C1"), "D:\\work\\docs*E:\\bak\\docs*1");
   EXPECT_EQ(Text(key, "D1"), "禁用");
 }
 
 TEST_F(TaskEditorTest, BrowsingForAFileFillsTheArgument) {
   Open();
-  Pick(Item(E::ComboBox5), L"打开文件");
+  Pick(Item(E::TaskTypeBox), L"打开文件");
   const auto file = std::filesystem::temp_directory_path() / "zorvik-browse.mp3";
   { std::FILE* f = _wfopen(file.c_str(), L"wb"); std::fclose(f); }
   auto dialog = Answer(L"打开", ChooseFile(file.wstring()));
-  Click(Item(E::Button1));
+  Click(Item(E::BrowseArgumentButton));
   ASSERT_TRUE(dialog.get().window);
-  EXPECT_EQ(WindowText(Item(E::ComboBox6)), file.wstring());
+  EXPECT_EQ(WindowText(Item(E::ArgumentBox)), file.wstring());
 }
 
 }  // namespace
