@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const auto kind = ScheduleKindOf(text)) {
     Check(text.substr(0, SchedulePrefix(*kind).size()) == SchedulePrefix(*kind));
     for (const ShortDateFormat& format : formats) {
-      Refusable([&] { MatchSchedule(*kind, text, clock, counters, format); });
+      Refusable([&] { ScheduleIsDue(ParseSchedule(*kind, text), clock, counters, format); });
     }
   }
   for (ScheduleKind kind : kScheduleKinds) {
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // composes into a text that splits the same way.
     const std::string composed = ComposeScheduleText(kind, fields);
     if (!composed.empty()) Check(SplitScheduleText(kind, composed) == fields);
-    Refusable([&] { MatchSchedule(kind, text, clock, counters, kFallbackDateFormat); });
+    Refusable([&] { ScheduleIsDue(ParseSchedule(kind, text), clock, counters, kFallbackDateFormat); });
   }
 
   const WakeSetting wake = SplitWakeSetting(text);

@@ -59,16 +59,16 @@ void SystemActions::CleanJunk() { platform::RunCleanupBatch(); }
 
 HangUpOutcome SystemActions::HangUpDialup() { return platform::HangUpDialup(); }
 
-void SystemActions::StartBackup(std::string_view taskTypeName, std::string_view backupArgument) {
-  std::optional<BackupRuns::Claim> claim = BackupRuns::Begin(backupRuns_, taskTypeName, backupArgument);
+void SystemActions::StartBackup(BackupKind kind, std::string_view backupArgument) {
+  std::optional<BackupRuns::Claim> claim = BackupRuns::Begin(backupRuns_, kind, backupArgument);
   if (!claim) return;
   // Detached: a run may copy for a long time, and ending the program must not
   // wait for it. A run cut off by the exit leaves every copy either whole or
   // as it was, since copies take their names only when complete.
-  std::thread([claim = std::move(*claim), type = std::string(taskTypeName), argument = std::string(backupArgument)] {
+  std::thread([claim = std::move(*claim), kind, argument = std::string(backupArgument)] {
     try {
       WindowsBackupFileSystem fs;
-      RunBackup(type, argument, fs);
+      RunBackup(kind, argument, fs);
     } catch (const std::exception&) {
       // Out of memory in a listing: the run is given up like any failed copy,
       // without taking the program down.

@@ -45,7 +45,7 @@ class SystemActions final : public Actions {
   HangUpOutcome HangUpDialup() override;
   // Copies on a thread of its own; a task whose previous run still copies is
   // skipped.
-  void StartBackup(std::string_view taskTypeName, std::string_view backupArgument) override;
+  void StartBackup(BackupKind kind, std::string_view backupArgument) override;
 
  private:
   HINSTANCE instance_;

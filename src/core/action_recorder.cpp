@@ -15,8 +15,9 @@ void ActionRecorder::SetAdapterState(std::string_view connectionName, bool enabl
   Record(std::string(enable ? "EnableAdapter " : "DisableAdapter ") + std::string(connectionName));
 }
 
-void ActionRecorder::StartBackup(std::string_view taskTypeName, std::string_view backupArgument) {
-  Record("StartBackup " + std::string(taskTypeName) + " " + std::string(backupArgument));
+void ActionRecorder::StartBackup(BackupKind kind, std::string_view backupArgument) {
+  const TaskType type = kind == BackupKind::Folder ? TaskType::BackupFolder : TaskType::BackupFile;
+  Record("StartBackup " + std::string(TaskTypeName(type)) + " " + std::string(backupArgument));
 }
 
 }  // namespace zorvik

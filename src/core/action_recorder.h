@@ -38,7 +38,7 @@ class ActionRecorder : public Actions {
     Record("HangUpDialup");
     return hangUpOutcome;
   }
-  void StartBackup(std::string_view taskTypeName, std::string_view backupArgument) override;
+  void StartBackup(BackupKind kind, std::string_view backupArgument) override;
 
   HangUpOutcome hangUpOutcome = HangUpOutcome::NoConnection;
 

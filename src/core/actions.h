@@ -52,7 +52,7 @@ class Actions {
   virtual void SetAdapterState(std::string_view connectionName, bool enable) = 0;
   virtual void CleanJunk() = 0;
   virtual HangUpOutcome HangUpDialup() = 0;
-  virtual void StartBackup(std::string_view taskTypeName, std::string_view backupArgument) = 0;
+  virtual void StartBackup(BackupKind kind, std::string_view backupArgument) = 0;
 };
 
 // The tray menu's action items and the five hotkeys.

@@ -110,9 +110,8 @@ std::string StampText(const FileStamp& s) {
   return text;
 }
 
-void RunBackup(std::string_view taskTypeName, std::string_view backupArgument, BackupFileSystem& fs) {
-  const bool folderRun = taskTypeName == kBackupFolderType;
-  if (!folderRun && taskTypeName != kBackupFileType) return;
+void RunBackup(BackupKind kind, std::string_view backupArgument, BackupFileSystem& fs) {
+  const bool folderRun = kind == BackupKind::Folder;
   const BackupArgument argument = SplitBackupArgument(backupArgument);
   const std::string target = WithoutTrailingBackslashes(argument.target);
   // An empty target would land in the root of whatever drive is current.
@@ -146,9 +145,8 @@ BackupRuns::Claim::~Claim() {
 }
 
 std::optional<BackupRuns::Claim> BackupRuns::Begin(const std::shared_ptr<BackupRuns>& runs,
-                                                   std::string_view taskTypeName, std::string_view backupArgument) {
-  // Type names hold no "*", so the key cannot be confused across types.
-  std::string key = std::string(taskTypeName) + "*" + std::string(backupArgument);
+                                                   BackupKind kind, std::string_view backupArgument) {
+  std::string key = (kind == BackupKind::Folder ? "D*" : "F*") + std::string(backupArgument);
   const std::lock_guard lock(runs->mutex_);
   if (!runs->running_.insert(key).second) return std::nullopt;
   return Claim(runs, std::move(key));

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "task_type.h"
+
 namespace zorvik {
 
 // A file's last-write time in local time, to the second.
@@ -46,13 +48,9 @@ class BackupFileSystem {
   virtual bool Copy(const std::string& source, const std::string& target, bool replace) = 0;
 };
 
-inline constexpr std::string_view kBackupFileType = "备份文件";
-inline constexpr std::string_view kBackupFolderType = "备份文件夹";
-
-// One run of a backup task of type "备份文件" or "备份文件夹" with its
-// BackupArgument. Failures leave the file concerned uncopied and the run
-// goes on; nothing is reported.
-void RunBackup(std::string_view taskTypeName, std::string_view backupArgument, BackupFileSystem& fs);
+// One run of a backup task with its BackupArgument. Failures leave the file
+// concerned uncopied and the run goes on; nothing is reported.
+void RunBackup(BackupKind kind, std::string_view backupArgument, BackupFileSystem& fs);
 
 // The backup tasks whose run is still going, so that a task due again while
 // its previous run copies is skipped rather than copying the same files twice.
@@ -73,7 +71,7 @@ class BackupRuns {
   };
 
   // A claim for the task, or none while a run of the same task is going.
-  static std::optional<Claim> Begin(const std::shared_ptr<BackupRuns>& runs, std::string_view taskTypeName,
+  static std::optional<Claim> Begin(const std::shared_ptr<BackupRuns>& runs, BackupKind kind,
                                     std::string_view backupArgument);
 
  private:

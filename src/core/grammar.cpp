@@ -1,6 +1,7 @@
 #include "grammar.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
 
 #include "error.h"
@@ -128,12 +129,6 @@ std::string ComposeScheduleText(ScheduleKind kind, const ScheduleFields& f) {
   return {};
 }
 
-std::optional<int> TaskTypeIndex(std::string_view taskTypeName) {
-  const auto it = std::find(kTaskTypeNames.begin(), kTaskTypeNames.end(), taskTypeName);
-  if (it == kTaskTypeNames.end()) return std::nullopt;
-  return static_cast<int>(it - kTaskTypeNames.begin());
-}
-
 std::string ComposeWakeSetting(std::string_view dayText, int hour, int minute) {
   if (dayText == kNoWake) return std::string(kNoWake);
   return std::string(dayText) + IntToStr(hour) + "时" + IntToStr(minute) + "分唤醒";
@@ -176,26 +171,25 @@ BackupArgument SplitBackupArgument(std::string_view text) {
   return b;
 }
 
+std::optional<std::int32_t> ReadInt(std::string_view text) {
+  // from_chars takes a "-" but not a "+", and nothing but digits after it.
+  if (text.starts_with('+')) {
+    text.remove_prefix(1);
+    if (text.starts_with('-') || text.starts_with('+')) return std::nullopt;
+  }
+  std::int32_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  return value;
+}
+
+Error NotAnIntegerError(std::string_view text) {
+  return QuotedError("", std::string(text), " is not a valid integer value");
+}
+
 std::int32_t StrToInt(std::string_view text) {
-  auto fail = [&] { return QuotedError("", std::string(text), " is not a valid integer value"); };
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
-  if (i == text.size()) throw fail();
-  // One past INT32_MAX may still be the magnitude of INT32_MIN.
-  std::int64_t value = 0;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c < '0' || c > '9') throw fail();
-    value = value * 10 + (c - '0');
-    if (value > std::int64_t{INT32_MAX} + 1) throw fail();
-  }
-  if (negative) value = -value;
-  if (value > INT32_MAX) throw fail();
-  return static_cast<std::int32_t>(value);
+  if (const std::optional<std::int32_t> value = ReadInt(text)) return *value;
+  throw NotAnIntegerError(text);
 }
 
 std::string IntToStr(std::int64_t value) { return std::to_string(value); }

@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "error.h"
+#include "task_type.h"
+
 namespace zorvik {
 
 enum class ScheduleKind { Idle, Once, Daily, Weekly, Monthly, Yearly, AfterBoot, Interval };
@@ -42,15 +45,6 @@ ScheduleFields SplitScheduleText(ScheduleKind kind, std::string_view scheduleTex
 // Interval with an empty N composes to an empty text.
 std::string ComposeScheduleText(ScheduleKind kind, const ScheduleFields& fields);
 
-// The 18 task types, in the editor's list order.
-inline constexpr std::array<std::string_view, 18> kTaskTypeNames = {
-    "提醒",       "打开文件",   "打开文件夹", "关闭程序",   "断开拨号",     "拨号连接",
-    "注销计算机", "待机计算机", "休眠计算机", "重启计算机", "关闭计算机",   "快速重启",
-    "快速关机",   "清理系统垃圾", "禁用网卡", "启用网卡",   "备份文件",     "备份文件夹"};
-
-// Index of a type name in the list, or none.
-std::optional<int> TaskTypeIndex(std::string_view taskTypeName);
-
 inline constexpr std::string_view kEnabledFlag = "启用";
 inline constexpr std::string_view kDisabledFlag = "禁用";
 inline constexpr std::string_view kNoWake = "不唤醒";
@@ -72,8 +66,12 @@ struct BackupArgument {
 std::string ComposeBackupArgument(std::string_view source, std::string_view target, bool overwrite);
 BackupArgument SplitBackupArgument(std::string_view text);
 
-// Strict signed decimal conversion; fails with "'%s' is not a valid integer value".
+// Strict signed decimal conversion: an optional sign and digits, nothing
+// else; none for any other text or a value beyond 32 bits.
+std::optional<std::int32_t> ReadInt(std::string_view text);
+// The same, failing with "'%s' is not a valid integer value".
 std::int32_t StrToInt(std::string_view text);
+Error NotAnIntegerError(std::string_view text);
 
 // Integer to text without padding.
 std::string IntToStr(std::int64_t value);

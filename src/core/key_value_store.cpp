@@ -16,16 +16,16 @@ std::string Quoted(std::string_view before, std::string_view name) {
 
 }  // namespace
 
-std::string GetDataFailedMessage(std::string_view name) {
-  return Quoted("Failed to get data for ", name);
+Error ValueMissingError(std::string_view name) {
+  return Error(Quoted("Failed to get data for ", name), ErrorKind::ValueMissing);
 }
 
-std::string InvalidDataTypeMessage(std::string_view name) {
-  return Quoted("Invalid data type for ", name);
+Error WrongTypeError(std::string_view name) {
+  return Error(Quoted("Invalid data type for ", name), ErrorKind::WrongType);
 }
 
-std::string SetDataFailedMessage(std::string_view name) {
-  return Quoted("Failed to set data for ", name);
+Error WriteRefusedError(std::string_view name) {
+  return Error(Quoted("Failed to set data for ", name), ErrorKind::WriteRefused);
 }
 
 bool MemoryStore::HasValue(std::string_view name) { return values.find(name) != values.end(); }
@@ -34,24 +34,24 @@ std::string MemoryStore::ReadText(std::string_view name) {
   auto it = values.find(name);
   if (it == values.end()) return {};
   if (const auto* text = std::get_if<std::string>(&it->second)) return *text;
-  throw Error(InvalidDataTypeMessage(name));
+  throw WrongTypeError(name);
 }
 
 std::int32_t MemoryStore::ReadInteger(std::string_view name) {
   auto it = values.find(name);
-  if (it == values.end()) throw Error(GetDataFailedMessage(name));
+  if (it == values.end()) throw ValueMissingError(name);
   if (const auto* number = std::get_if<std::int32_t>(&it->second)) return *number;
-  throw Error(InvalidDataTypeMessage(name));
+  throw WrongTypeError(name);
 }
 
 void MemoryStore::WriteText(std::string_view name, std::string_view value) {
-  if (failWritesTo && *failWritesTo == name) throw Error(SetDataFailedMessage(name));
+  if (failWritesTo && *failWritesTo == name) throw WriteRefusedError(name);
   // Like the registry, a write replaces a value of the other type.
   values.insert_or_assign(std::string(name), Value(std::string(value)));
 }
 
 void MemoryStore::WriteInteger(std::string_view name, std::int32_t value) {
-  if (failWritesTo && *failWritesTo == name) throw Error(SetDataFailedMessage(name));
+  if (failWritesTo && *failWritesTo == name) throw WriteRefusedError(name);
   values.insert_or_assign(std::string(name), Value(value));
 }
 

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <variant>
 
+#include "error.h"
+
 namespace zorvik {
 
 class KeyValueStore {
@@ -28,10 +30,10 @@ class KeyValueStore {
   virtual void DeleteValue(std::string_view name) = 0;
 };
 
-// The store's own failure messages, shared by every implementation.
-std::string GetDataFailedMessage(std::string_view name);
-std::string InvalidDataTypeMessage(std::string_view name);
-std::string SetDataFailedMessage(std::string_view name);
+// The store's own failures, shared by every implementation.
+Error ValueMissingError(std::string_view name);
+Error WrongTypeError(std::string_view name);
+Error WriteRefusedError(std::string_view name);
 
 // An in-memory key, for tests and benchmarks. `failWritesTo` makes the
 // writes of one value fail, as a refused registry write would.

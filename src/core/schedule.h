@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "date_format.h"
@@ -26,12 +28,39 @@ class MinuteCounters {
   virtual std::uint32_t ReadUptimeMinutes() = 0;
 };
 
-// Throws Error for a field that does not convert ("... is not a valid
-// integer value", "... is not a valid date") and for an Interval of 0
-// minutes ("Division by zero"); later fields are only converted once the
-// earlier comparisons hold.
-bool MatchSchedule(ScheduleKind kind, std::string_view scheduleText, const ClockReading& clock,
-                   MinuteCounters& counters, const ShortDateFormat& dateFormat);
+// A number field of a schedule, converted when the text is parsed. A field
+// that does not convert keeps its failure, raised only when a match reaches
+// it: a broken minute is harmless in every other hour, as it always was.
+class ScheduleNumber {
+ public:
+  ScheduleNumber() = default;
+  explicit ScheduleNumber(std::string_view text);
+  // Throws Error ("'x' is not a valid integer value") for a field that did not convert.
+  std::int32_t value() const;
+
+ private:
+  std::optional<std::int32_t> value_;
+  std::string text_;  // kept for the message when it did not convert
+};
+
+// A schedule text turned into its kind and fields, once per text.
+struct Schedule {
+  ScheduleKind kind = ScheduleKind::Daily;
+  ScheduleNumber n, week, day, month, hour, minute;
+  // Once: read in the date format in force when it is matched.
+  std::string date;
+};
+
+// None for a text whose first two characters name no kind.
+std::optional<Schedule> ParseSchedule(std::string_view scheduleText);
+Schedule ParseSchedule(ScheduleKind kind, std::string_view scheduleText);
+
+// Whether the schedule is due at this reading of the clock. Throws Error for
+// a field that does not convert ("... is not a valid integer value", "... is
+// not a valid date") and for an Interval of 0 minutes ("Division by zero");
+// later fields are only looked at once the earlier comparisons hold.
+bool ScheduleIsDue(const Schedule& schedule, const ClockReading& clock, MinuteCounters& counters,
+                   const ShortDateFormat& dateFormat);
 
 // The Weekly day field as it is compared and shown: "7" reads as "0".
 std::string WeeklyDayField(std::string_view w);

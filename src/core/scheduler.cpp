@@ -1,7 +1,6 @@
 #include "scheduler.h"
 
 #include <algorithm>
-#include <array>
 #include <utility>
 
 #include "error.h"
@@ -9,21 +8,6 @@
 
 namespace zorvik {
 namespace {
-
-constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kPowerTable = {{
-    {"断开拨号", "断开拨号"},
-    {"注销计算机", "注销"},
-    {"待机计算机", "待机"},
-    {"休眠计算机", "休眠"},
-    {"重启计算机", "重启"},
-    {"关闭计算机", "关机"},
-    {"快速重启", "快速重启"},
-    {"快速关机", "快速关机"},
-}};
-
-constexpr std::array<std::string_view, 10> kImmediateTypes = {
-    "提醒", "打开文件", "打开文件夹", "关闭程序", "拨号连接",
-    "禁用网卡", "启用网卡", "备份文件", "备份文件夹", "清理系统垃圾"};
 
 std::string RemainingText(int seconds) { return IntToStr(seconds) + " 秒"; }
 
@@ -36,12 +20,6 @@ CountdownTexts CountdownTextsFor(std::string_view action) {
   texts.label1 = "要想" + texts.button2 + "，请按下<" + texts.button2 + ">按钮:剩余";
   texts.caption = "Windows 正在准备" + std::string(action) + "...";
   return texts;
-}
-
-std::string_view PendingActionFor(std::string_view taskTypeName) {
-  for (const auto& [type, action] : kPowerTable)
-    if (type == taskTypeName) return action;
-  return {};
 }
 
 Scheduler::Scheduler(const SchedulerPorts& ports) : ports_(ports) {}
@@ -62,14 +40,20 @@ void Scheduler::UpdateScan() {
 void Scheduler::OnScanTimer() {
   const ClockReading clock = ports_.clock.Now();
   const ShortDateFormat dateFormat = ports_.clock.DateFormat();
-  const int count = ports_.store.settings().taskCount;
+  TaskStore& store = ports_.store;
+  const int count = store.settings().taskCount;
   for (int slot = 1; slot <= count; ++slot) {
     std::string scheduleText;
     try {
-      scheduleText = ports_.store.ReadTaskValue('A', slot);
+      scheduleText = store.ReadTaskValue('A', slot);
       if (scheduleText.empty()) continue;
-      const std::string flag = ports_.store.ReadTaskValue('D', slot);
-      if (IsDue(slot, scheduleText, flag, clock, dateFormat)) Dispatch(slot);
+      const std::string flag = store.ReadTaskValue('D', slot);
+      const std::optional<Schedule>& schedule = ScheduleOf(slot, scheduleText);
+      if (!schedule || flag != kEnabledFlag) continue;
+      if (ScheduleIsDue(*schedule, clock, ports_.counters, dateFormat) &&
+          FirstRunThisMinute(slot, scheduleText, clock)) {
+        Dispatch(slot);
+      }
     } catch (const Error& error) {
       // A broken record is told once; telling it at every scan would bury
       // the user in boxes. A change to its text makes it news again.
@@ -83,12 +67,16 @@ void Scheduler::OnScanTimer() {
   }
 }
 
-bool Scheduler::IsDue(int slot, const std::string& scheduleText, const std::string& flag,
-                      const ClockReading& clock, const ShortDateFormat& dateFormat) {
-  const std::optional<ScheduleKind> kind = ScheduleKindOf(scheduleText);
-  if (!kind || flag != kEnabledFlag) return false;
-  if (!MatchSchedule(*kind, scheduleText, clock, ports_.counters, dateFormat)) return false;
+const std::optional<Schedule>& Scheduler::ScheduleOf(int slot, const std::string& scheduleText) {
+  Parsed& parsed = parsed_[slot];
+  if (parsed.scheduleText != scheduleText) {
+    parsed.scheduleText = scheduleText;
+    parsed.schedule = ParseSchedule(scheduleText);
+  }
+  return parsed.schedule;
+}
 
+bool Scheduler::FirstRunThisMinute(int slot, const std::string& scheduleText, const ClockReading& clock) {
   // A task whose minute still matches when the scan comes back (a short
   // countdown, a return from standby) has had its turn in this minute.
   const Minute minute{clock.year, clock.month, clock.day, clock.hour, clock.minute};
@@ -101,47 +89,48 @@ bool Scheduler::IsDue(int slot, const std::string& scheduleText, const std::stri
 }
 
 void Scheduler::Dispatch(int slot) {
-  const std::string type = ports_.store.ReadTaskValue('B', slot);
-  Actions& actions = ports_.actions;
-  const auto argument = [&] { return ports_.store.ReadTaskValue('C', slot); };
-
-  if (std::find(kImmediateTypes.begin(), kImmediateTypes.end(), type) != kImmediateTypes.end()) {
-    if (type == "提醒") {
-      actions.ShowReminder(argument());
-    } else if (type == "打开文件" || type == "打开文件夹") {
-      actions.OpenPath(argument());
-    } else if (type == "关闭程序") {
-      actions.CloseProgramByName(FileNamePart(argument()));
-    } else if (type == "拨号连接") {
-      actions.DialUp();
-    } else if (type == "禁用网卡" || type == "启用网卡") {
-      actions.SetAdapterState(argument(), type == "启用网卡");
-    } else if (type == "备份文件" || type == "备份文件夹") {
-      actions.StartBackup(type, argument());
-    } else if (type == "清理系统垃圾") {
-      actions.CleanJunk();
-    }
-    // The pause lets the minute pass; a second immediate task in the same
-    // scan does not stretch it.
-    if (!pausing_) {
-      pausing_ = true;
-      ports_.timers.Switch(TimerId::Pause, true);
-      UpdateScan();
-    }
+  const std::optional<TaskType> type = TaskTypeNamed(ports_.store.ReadTaskValue('B', slot));
+  if (!type) return;
+  if (const std::optional<PowerAction> action = PowerActionOf(*type)) {
+    const std::string wakeSetting =
+        *action == PowerAction::Hibernate ? ports_.store.ReadTaskValue('C', slot) : std::string();
+    BeginCountdown(*action, wakeSetting);
     return;
   }
-
-  const std::string_view action = PendingActionFor(type);
-  if (action.empty()) return;
-  BeginCountdown(action, action == "休眠" ? argument() : std::string());
+  RunAtOnce(*type, slot);
+  // The pause lets the minute pass; a second immediate task in the same
+  // scan does not stretch it.
+  if (!pausing_) {
+    pausing_ = true;
+    ports_.timers.Switch(TimerId::Pause, true);
+    UpdateScan();
+  }
 }
 
-void Scheduler::BeginCountdown(std::string_view action, std::string_view wakeSetting) {
+void Scheduler::RunAtOnce(TaskType type, int slot) {
+  Actions& actions = ports_.actions;
+  const auto argument = [&] { return ports_.store.ReadTaskValue('C', slot); };
+  switch (type) {
+    case TaskType::Reminder: actions.ShowReminder(argument()); return;
+    case TaskType::OpenFile:
+    case TaskType::OpenFolder: actions.OpenPath(argument()); return;
+    case TaskType::CloseProgram: actions.CloseProgramByName(FileNamePart(argument())); return;
+    case TaskType::DialUp: actions.DialUp(); return;
+    case TaskType::DisableAdapter:
+    case TaskType::EnableAdapter: actions.SetAdapterState(argument(), type == TaskType::EnableAdapter); return;
+    case TaskType::BackupFile: actions.StartBackup(BackupKind::File, argument()); return;
+    case TaskType::BackupFolder: actions.StartBackup(BackupKind::Folder, argument()); return;
+    case TaskType::CleanJunk: actions.CleanJunk(); return;
+    default: return;  // the power actions count down first
+  }
+}
+
+void Scheduler::BeginCountdown(PowerAction action, std::string_view wakeSetting) {
   pendingAction_ = action;
   pendingWakeSetting_ = wakeSetting;
   const Settings& settings = ports_.store.settings();
 
-  ports_.view.SetCountdownTexts(CountdownTextsFor(action));
+  ports_.view.SetCountdownTexts(CountdownTextsFor(PowerActionWord(action)));
   ports_.timers.Switch(TimerId::Countdown, true);
   counting_ = true;
   UpdateScan();
@@ -150,11 +139,7 @@ void Scheduler::BeginCountdown(std::string_view action, std::string_view wakeSet
   ports_.view.SetRemaining(RemainingText(settings.countdownSeconds - position_));
   ports_.view.ShowCountdown();
   if (!settings.warningSoundPath.empty()) ports_.sound.PlayLooping(settings.warningSoundPath);
-
-  const bool suspends = action == "待机" || action == "休眠";
-  const bool endsSession = action == "注销" || action == "重启" || action == "关机" || action == "快速重启" ||
-                           action == "快速关机";
-  if ((suspends && settings.closeProgramsBeforeStandby == 1) || endsSession) ports_.actions.CloseOtherWindows();
+  if (ClosesWindowsFirst(action, settings.closeProgramsBeforeStandby == 1)) ports_.actions.CloseOtherWindows();
 }
 
 void Scheduler::OnCountdownTimer() {
@@ -184,7 +169,7 @@ void Scheduler::CancelCountdown() {
   // there is nothing to end and nothing to hear.
   if (!sound.empty()) ports_.sound.PlayOnce(sound);
   EndCountdown();
-  pendingAction_.clear();
+  pendingAction_.reset();
   SetMonitoring(false);
 }
 
@@ -198,27 +183,24 @@ void Scheduler::EndCountdown() {
 }
 
 void Scheduler::ExecutePendingAction() {
-  const std::string action = std::exchange(pendingAction_, std::string());
+  const std::optional<PowerAction> action = std::exchange(pendingAction_, std::nullopt);
+  if (!action) return;
   Actions& actions = ports_.actions;
   try {
-    if (action == "注销") {
-      actions.LogOff();
-    } else if (action == "待机") {
-      actions.Standby();
-    } else if (action == "休眠") {
-      const ClockReading now = ports_.clock.Now();
-      actions.HibernateWithWake(
-          WakeDueTime(pendingWakeSetting_, LocalDateTime{now.year, now.month, now.day, now.hour, now.minute}));
-    } else if (action == "重启") {
-      actions.Restart();
-    } else if (action == "关机") {
-      actions.ShutDown();
-    } else if (action == "断开拨号") {
-      HangUpWithNotice(actions);
-    } else if (action == "快速重启") {
-      actions.FastRestart();
-    } else if (action == "快速关机") {
-      actions.FastShutdown();
+    switch (*action) {
+      case PowerAction::LogOff: actions.LogOff(); return;
+      case PowerAction::Standby: actions.Standby(); return;
+      case PowerAction::Hibernate: {
+        const ClockReading now = ports_.clock.Now();
+        actions.HibernateWithWake(
+            WakeDueTime(pendingWakeSetting_, LocalDateTime{now.year, now.month, now.day, now.hour, now.minute}));
+        return;
+      }
+      case PowerAction::Restart: actions.Restart(); return;
+      case PowerAction::ShutDown: actions.ShutDown(); return;
+      case PowerAction::HangUp: HangUpWithNotice(actions); return;
+      case PowerAction::FastRestart: actions.FastRestart(); return;
+      case PowerAction::FastShutdown: actions.FastShutdown(); return;
     }
   } catch (const Error& error) {
     ports_.view.ReportError(error.what());

@@ -13,6 +13,7 @@
 #include "date_format.h"
 #include "schedule.h"
 #include "task_store.h"
+#include "task_type.h"
 
 namespace zorvik {
 
@@ -66,11 +67,8 @@ class WarningSound {
   virtual void PlayOnce(std::string_view path) = 0;
 };
 
-// The texts of the countdown window for an action name ("关机", "断开拨号"...).
+// The texts of the countdown window for an action word ("关机", "断开拨号"...).
 CountdownTexts CountdownTextsFor(std::string_view action);
-
-// The short action name a power task type hands to the countdown, or empty.
-std::string_view PendingActionFor(std::string_view taskTypeName);
 
 struct SchedulerPorts {
   TaskStore& store;
@@ -114,10 +112,13 @@ class Scheduler {
     std::string scheduleText;
   };
 
-  bool IsDue(int slot, const std::string& scheduleText, const std::string& flag, const ClockReading& clock,
-             const ShortDateFormat& dateFormat);
+  // The schedule of a slot's text, parsed when the text is new to the slot.
+  const std::optional<Schedule>& ScheduleOf(int slot, const std::string& scheduleText);
+  // Whether the slot has not yet run in this minute with this text; notes the run.
+  bool FirstRunThisMinute(int slot, const std::string& scheduleText, const ClockReading& clock);
   void Dispatch(int slot);
-  void BeginCountdown(std::string_view action, std::string_view wakeSetting);
+  void RunAtOnce(TaskType type, int slot);
+  void BeginCountdown(PowerAction action, std::string_view wakeSetting);
   void EndCountdown();
   void ExecutePendingAction();
   void SetMonitoring(bool on);
@@ -132,10 +133,15 @@ class Scheduler {
   int settingsDialogsOpen_ = 0;
   bool scanOn_ = false;
 
-  std::string pendingAction_;
+  std::optional<PowerAction> pendingAction_;
   std::string pendingWakeSetting_;
   int position_ = 0;
 
+  struct Parsed {
+    std::string scheduleText;
+    std::optional<Schedule> schedule;
+  };
+  std::map<int, Parsed> parsed_;
   std::map<int, Dispatched> lastDispatch_;
   // The ScheduleText of each slot whose error the user has been shown.
   std::map<int, std::string> reportedBroken_;

@@ -11,9 +11,9 @@ namespace zorvik {
 
 namespace {
 
-constexpr int kHibernate = 8;
-constexpr int kBackupFile = 16;
-constexpr int kBackupFolder = 17;
+bool IsBackup(std::optional<TaskType> type) {
+  return type == TaskType::BackupFile || type == TaskType::BackupFolder;
+}
 
 constexpr std::array<std::string_view, 5> kReminderPresets = {
     "下班时间到。", "要去上班啰。", "该吃饭了。", "该休息一下了。", "放学了。"};
@@ -112,7 +112,7 @@ std::vector<FieldProblem> TextProblems(const TaskEditorFields& f) {
     case ScheduleKind::Daily:
       break;
   }
-  if (f.typeIndex == kHibernate) check(EditorField::WakeDay, f.argument, WakeDayProblem(f.argument));
+  if (TaskTypeAt(f.typeIndex.value_or(-1)) == TaskType::Hibernate) check(EditorField::WakeDay, f.argument, WakeDayProblem(f.argument));
   return problems;
 }
 
@@ -203,13 +203,11 @@ ComposedTask ComposeEditorTask(TaskEditorFields& f, const ShortDateFormat& dateF
     task.scheduleText = ComposeScheduleText(*f.kind, s);
   }
 
-  const int type = f.typeIndex.value_or(-1);
-  if (type >= 0 && type < static_cast<int>(kTaskTypeNames.size())) {
-    task.taskTypeName = kTaskTypeNames[static_cast<std::size_t>(type)];
-  }
-  if (type == kHibernate && !f.argument.empty() && f.argument != kNoWake) {
+  const std::optional<TaskType> type = TaskTypeAt(f.typeIndex.value_or(-1));
+  if (type) task.taskTypeName = TaskTypeName(*type);
+  if (type == TaskType::Hibernate && !f.argument.empty() && f.argument != kNoWake) {
     task.taskArgument = ComposeWakeSetting(f.argument, f.wakeTime.hour, f.wakeTime.minute);
-  } else if (type == kBackupFile || type == kBackupFolder) {
+  } else if (IsBackup(type)) {
     task.taskArgument = ComposeBackupArgument(f.argument, f.backupTarget, f.overwrite);
   } else {
     task.taskArgument = f.argument;
@@ -244,12 +242,12 @@ EditorLoad LoadEditorFields(const TaskRecord& task, TaskEditorFields opening,
     load.problems.push_back({field, std::move(text), std::move(reason)});
   };
 
-  const std::optional<int> type = TaskTypeIndex(task.taskTypeName);
-  f.typeIndex = type.value_or(0);
+  const std::optional<TaskType> type = TaskTypeNamed(task.taskTypeName);
+  f.typeIndex = ListIndexOf(type.value_or(TaskType::Reminder));
   if (!type) report(EditorField::TaskType, task.taskTypeName, Quoted(task.taskTypeName) + " 不是已知的任务类型，已选“提醒”");
 
   f.argument = task.taskArgument;
-  if (f.typeIndex == kHibernate) {
+  if (type == TaskType::Hibernate) {
     const WakeSetting wake = SplitWakeSetting(task.taskArgument);
     f.argument = wake.dayText;
     if (wake.dayText != kNoWake) {
@@ -260,7 +258,7 @@ EditorLoad LoadEditorFields(const TaskRecord& task, TaskEditorFields opening,
         report(EditorField::WakeTime, wake.hour + "时" + wake.minute + "分", reason);
       }
     }
-  } else if (f.typeIndex == kBackupFile || f.typeIndex == kBackupFolder) {
+  } else if (IsBackup(type)) {
     const BackupArgument backup = SplitBackupArgument(task.taskArgument);
     f.argument = backup.source;
     f.backupTarget = backup.target;
@@ -340,44 +338,47 @@ std::string DescribeLoadProblems(const std::vector<EditorLoadProblem>& problems)
 TaskTypePresentation PresentTaskType(int typeIndex, int osMajorVersion) {
   TaskTypePresentation p;
   p.argumentLabel = "属性：";
-  switch (typeIndex) {
-    case 1:
+  const std::optional<TaskType> type = TaskTypeAt(typeIndex);
+  switch (type.value_or(TaskType::Reminder)) {
+    case TaskType::OpenFile:
       p.argumentLabel = "文件:";
       p.argumentText = p.hint = kOpenFilePrompt;
       break;
-    case 2:
+    case TaskType::OpenFolder:
       p.argumentLabel = "文件夹:";
       p.hint = "可以定时打开指定的文件夹。";
       p.browseFolderPrompt = "请选择需要定时打开的文件夹。";
       break;
-    case 3:
+    case TaskType::CloseProgram:
       p.argumentLabel = "程序：";
       p.argumentText = p.hint = kCloseProgramPrompt;
       break;
-    case kHibernate:
+    case TaskType::Hibernate:
       p.argumentLabel = "自动开机：";
       p.presets = kWakePresets;
       p.argumentText = kNoWake;
       p.showBrowse = false;
       p.showWakeTime = true;
       break;
-    case 14:
-    case 15:
+    case TaskType::DisableAdapter:
+    case TaskType::EnableAdapter:
       p.presets = kAdapterPresets;
       p.argumentText = osMajorVersion < 10 ? kAdapterPresets[0] : kAdapterPresets[1];
       break;
-    case kBackupFile:
+    case TaskType::BackupFile:
       p.argumentLabel = "源文件：";
       p.showBackupTarget = true;
       break;
-    case kBackupFolder:
+    case TaskType::BackupFolder:
       p.argumentLabel = "源文件夹：";
       p.showBackupTarget = true;
       p.browseFolderPrompt = "选择需要备份的源文件夹。";
       break;
-    case 4: case 5: case 6: case 7: case 9: case 10: case 11: case 12: case 13:
+    case TaskType::HangUp: case TaskType::DialUp: case TaskType::LogOff: case TaskType::Standby:
+    case TaskType::Restart: case TaskType::ShutDown: case TaskType::FastRestart: case TaskType::FastShutdown:
+    case TaskType::CleanJunk:
       break;
-    default:  // "提醒", and whatever is not a type at all
+    case TaskType::Reminder:  // and whatever is not a type at all
       p.argumentLabel = "提醒语：";
       p.presets = kReminderPresets;
       p.argumentText = kReminderPresets[0];
@@ -387,7 +388,7 @@ TaskTypePresentation PresentTaskType(int typeIndex, int osMajorVersion) {
 }
 
 std::string BackupTargetFor(int typeIndex, std::string_view chosenFolder, std::string_view source) {
-  if (chosenFolder.empty() || typeIndex != kBackupFolder) return std::string(chosenFolder);
+  if (chosenFolder.empty() || TaskTypeAt(typeIndex) != TaskType::BackupFolder) return std::string(chosenFolder);
   // A source typed with a trailing "\" still names its folder.
   while (source.ends_with('\\')) source.remove_suffix(1);
   const std::size_t last = source.rfind('\\');

@@ -11,11 +11,6 @@ namespace zorvik {
 
 namespace {
 
-
-bool IsInvalidDataType(const Error& error, std::string_view name) {
-  return error.what() == InvalidDataTypeMessage(name);
-}
-
 // A decimal number kept exactly: value = ±digits × 10^scale.
 struct ExactDecimal {
   bool negative = false;
@@ -161,7 +156,7 @@ std::vector<std::string> TaskStore::LoadSettings() {
     try {
       copy = key_.ReadInteger(name);
     } catch (const Error& error) {
-      if (!IsInvalidDataType(error, name)) throw;
+      if (error.kind() != ErrorKind::WrongType) throw;
       key_.WriteInteger(name, defaultValue);
       copy = defaultValue;
       reset.emplace_back(name);
@@ -175,7 +170,7 @@ std::vector<std::string> TaskStore::LoadSettings() {
     try {
       copy = key_.ReadText(name);
     } catch (const Error& error) {
-      if (!IsInvalidDataType(error, name)) throw;
+      if (error.kind() != ErrorKind::WrongType) throw;
       copy.clear();
       key_.WriteText(name, copy);
       reset.emplace_back(name);

@@ -100,12 +100,12 @@ TEST(DatedFileBackupTest, MakesOneCopyPerVersionAndKeepsTheOldOnes) {
   fs.AddFile("D:\\work\\plan.doc", kMarch5);
   fs.folders.insert("E:\\bak");
 
-  RunBackup("备份文件", "D:\\work\\plan.doc*E:\\bak\\*0", fs);
-  RunBackup("备份文件", "D:\\work\\plan.doc*E:\\bak*", fs);  // an empty flag is dated too: nothing new
+  RunBackup(BackupKind::File, "D:\\work\\plan.doc*E:\\bak\\*0", fs);
+  RunBackup(BackupKind::File, "D:\\work\\plan.doc*E:\\bak*", fs);  // an empty flag is dated too: nothing new
   EXPECT_EQ(fs.copies, Names{"E:\\bak\\plan_20240305090702.doc"});
 
   fs.files["D:\\work\\plan.doc"].stamp = kMarch6;
-  RunBackup("备份文件", "D:\\work\\plan.doc*E:\\bak*0", fs);
+  RunBackup(BackupKind::File, "D:\\work\\plan.doc*E:\\bak*0", fs);
   EXPECT_EQ(fs.copies, (Names{"E:\\bak\\plan_20240305090702.doc", "E:\\bak\\plan_20240306183000.doc"}));
   EXPECT_EQ(fs.files.count("E:\\bak\\plan_20240305090702.doc"), 1u);
 }
@@ -122,7 +122,7 @@ TEST(DatedFileBackupTest, RecognisesCopiesByTheLastFourteenCharactersOfTheBaseNa
     FakeFileSystem fs;
     fs.AddFile("D:\\plan.doc", kMarch5);
     fs.AddFile(std::string("E:\\bak\\") + existing, kMarch6);
-    RunBackup("备份文件", "D:\\plan.doc*E:\\bak*0", fs);
+    RunBackup(BackupKind::File, "D:\\plan.doc*E:\\bak*0", fs);
     EXPECT_EQ(fs.copies.size(), copies ? 1u : 0u) << existing;
   }
 }
@@ -143,7 +143,7 @@ TEST(MirrorFileBackupTest, ReplacesTheCopyOnlyWhenTheStampsDiffer) {
     fs.AddFile("D:\\work\\plan.doc", kMarch5, "new");
     fs.folders.insert("E:\\bak");
     if (c.copyStamp) fs.AddFile("E:\\bak\\plan.doc", *c.copyStamp, "old");
-    RunBackup("备份文件", "D:\\work\\plan.doc*E:\\bak*1", fs);
+    RunBackup(BackupKind::File, "D:\\work\\plan.doc*E:\\bak*1", fs);
     EXPECT_EQ(fs.copies, c.copies ? Names{"E:\\bak\\plan.doc"} : Names{}) << c.name;
     EXPECT_EQ(fs.files["E:\\bak\\plan.doc"].contents, c.copies ? "new" : "old") << c.name;
   }
@@ -162,11 +162,11 @@ TEST(FolderBackupTest, KeepsTheTreeBelowTheSourceWithoutEmptyFolders) {
   // Trailing backslashes on either side name the same folders.
   for (const char* argument : {"D:\\work*E:\\bak\\new*1", "D:\\work\\*E:\\bak\\new\\*1", "D:\\work\\\\*E:\\bak\\new*1"}) {
     FakeFileSystem fs = SourceTree("D:\\work");
-    RunBackup("备份文件夹", argument, fs);
+    RunBackup(BackupKind::Folder, argument, fs);
     EXPECT_EQ(fs.copies, (Names{"E:\\bak\\new\\sub\\deep\\b.doc", "E:\\bak\\new\\a.txt"})) << argument;
     EXPECT_FALSE(fs.FolderExists("E:\\bak\\new\\empty")) << argument;
 
-    RunBackup("备份文件夹", argument, fs);
+    RunBackup(BackupKind::Folder, argument, fs);
     EXPECT_EQ(fs.copies.size(), 2u) << "a second run with nothing changed copies nothing";
   }
 }
@@ -174,25 +174,25 @@ TEST(FolderBackupTest, KeepsTheTreeBelowTheSourceWithoutEmptyFolders) {
 TEST(FolderBackupTest, DatedCopiesGoBesideTheirFolderPlace) {
   FakeFileSystem fs = SourceTree("D:\\work");
   fs.AddFile("E:\\bak\\sub\\deep\\b_20240306183000.doc", kMarch6);
-  RunBackup("备份文件夹", "D:\\work*E:\\bak*0", fs);
+  RunBackup(BackupKind::Folder, "D:\\work*E:\\bak*0", fs);
   EXPECT_EQ(fs.copies, Names{"E:\\bak\\a_20240305090702.txt"});
 }
 
 TEST(FolderBackupTest, ADriveRootBacksUpTheWholeDrive) {
   for (const char* source : {"D:\\", "D:"}) {
     FakeFileSystem fs = SourceTree("D:");
-    RunBackup("备份文件夹", std::string(source) + "*E:\\bak*1", fs);
+    RunBackup(BackupKind::Folder, std::string(source) + "*E:\\bak*1", fs);
     EXPECT_EQ(fs.copies, (Names{"E:\\bak\\sub\\deep\\b.doc", "E:\\bak\\a.txt"})) << source;
   }
   FakeFileSystem fs = SourceTree("D:\\work");
   fs.folders.insert("E:");
-  RunBackup("备份文件夹", "D:\\work*E:\\*1", fs);
+  RunBackup(BackupKind::Folder, "D:\\work*E:\\*1", fs);
   EXPECT_EQ(fs.copies, (Names{"E:\\sub\\deep\\b.doc", "E:\\a.txt"})) << "into a drive root";
 }
 
 TEST(FolderBackupTest, LeavesOutATargetInsideTheSource) {
   FakeFileSystem fs = SourceTree("D:\\work");
-  for (int run = 0; run < 3; ++run) RunBackup("备份文件夹", "D:\\work*D:\\work\\bak*0", fs);
+  for (int run = 0; run < 3; ++run) RunBackup(BackupKind::Folder, "D:\\work*D:\\work\\bak*0", fs);
   EXPECT_EQ(fs.copies,
             (Names{"D:\\work\\bak\\sub\\deep\\b_20240306183000.doc", "D:\\work\\bak\\a_20240305090702.txt"}));
 }
@@ -200,26 +200,25 @@ TEST(FolderBackupTest, LeavesOutATargetInsideTheSource) {
 TEST(FolderBackupTest, GoesOnAfterAFileFailsToCopy) {
   FakeFileSystem fs = SourceTree("D:\\work");
   fs.unreadable.insert("D:\\work\\sub\\deep\\b.doc");
-  RunBackup("备份文件夹", "D:\\work*E:\\bak*1", fs);
+  RunBackup(BackupKind::Folder, "D:\\work*E:\\bak*1", fs);
   EXPECT_EQ(fs.copies, Names{"E:\\bak\\a.txt"});
 }
 
 TEST(BackupArgumentTest, OddArgumentsCopyNothing) {
   struct Case {
-    const char* type;
+    BackupKind kind;
     const char* argument;
     bool targetCreated;
   };
   const Case cases[] = {
-      {"备份文件夹", "D:\\work*E:\\bak*2", true},  // unknown flag: the target is still made
-      {"备份文件夹", "D:\\work**1", false},         // no target
-      {"备份文件", "D:\\work\\a.txt**1", false},    // would land in the current drive's root
-      {"备份文件夹", "D:\\missing*E:\\bak*1", true},
-      {"提醒", "D:\\work*E:\\bak*1", false},
+      {BackupKind::Folder, "D:\\work*E:\\bak*2", true},  // unknown flag: the target is still made
+      {BackupKind::Folder, "D:\\work**1", false},         // no target
+      {BackupKind::File, "D:\\work\\a.txt**1", false},    // would land in the current drive's root
+      {BackupKind::Folder, "D:\\missing*E:\\bak*1", true},
   };
   for (const Case& c : cases) {
     FakeFileSystem fs = SourceTree("D:\\work");
-    RunBackup(c.type, c.argument, fs);
+    RunBackup(c.kind, c.argument, fs);
     EXPECT_TRUE(fs.copies.empty()) << c.argument;
     EXPECT_EQ(fs.FolderExists("E:\\bak"), c.targetCreated) << c.argument;
   }
@@ -228,15 +227,15 @@ TEST(BackupArgumentTest, OddArgumentsCopyNothing) {
 TEST(BackupRunsTest, SkipsATaskWhoseRunIsStillGoing) {
   const auto runs = std::make_shared<BackupRuns>();
   {
-    auto first = BackupRuns::Begin(runs, "备份文件夹", "D:\\work*E:\\bak*1");
+    auto first = BackupRuns::Begin(runs, BackupKind::Folder, "D:\\work*E:\\bak*1");
     ASSERT_TRUE(first);
-    EXPECT_FALSE(BackupRuns::Begin(runs, "备份文件夹", "D:\\work*E:\\bak*1"));
-    EXPECT_TRUE(BackupRuns::Begin(runs, "备份文件夹", "D:\\work*F:\\bak*1")) << "another task runs alongside";
+    EXPECT_FALSE(BackupRuns::Begin(runs, BackupKind::Folder, "D:\\work*E:\\bak*1"));
+    EXPECT_TRUE(BackupRuns::Begin(runs, BackupKind::Folder, "D:\\work*F:\\bak*1")) << "another task runs alongside";
     auto moved = std::move(*first);
     first.reset();
-    EXPECT_FALSE(BackupRuns::Begin(runs, "备份文件夹", "D:\\work*E:\\bak*1")) << "the claim moved, the run goes on";
+    EXPECT_FALSE(BackupRuns::Begin(runs, BackupKind::Folder, "D:\\work*E:\\bak*1")) << "the claim moved, the run goes on";
   }
-  EXPECT_TRUE(BackupRuns::Begin(runs, "备份文件夹", "D:\\work*E:\\bak*1")) << "free again once the run ended";
+  EXPECT_TRUE(BackupRuns::Begin(runs, BackupKind::Folder, "D:\\work*E:\\bak*1")) << "free again once the run ended";
 }
 
 }  // namespace

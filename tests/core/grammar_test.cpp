@@ -101,14 +101,14 @@ TEST(ScheduleText, SplitsMalformedTextsByPosition) {
   for (const Case& c : cases) EXPECT_EQ(SplitScheduleText(c.kind, c.text), c.fields) << c.text;
 }
 
-TEST(TaskTypeIndex, FindsOnlyExactNames) {
-  EXPECT_EQ(TaskTypeIndex("提醒"), 0);
-  EXPECT_EQ(TaskTypeIndex("休眠计算机"), 8);
-  EXPECT_EQ(TaskTypeIndex("备份文件"), 16);
-  EXPECT_EQ(TaskTypeIndex("备份文件夹"), 17);
-  EXPECT_EQ(TaskTypeIndex("备份"), std::nullopt);
-  EXPECT_EQ(TaskTypeIndex("提醒 "), std::nullopt);
-  EXPECT_EQ(TaskTypeIndex(""), std::nullopt);
+TEST(TaskTypeNamed, FindsOnlyExactNames) {
+  EXPECT_EQ(TaskTypeNamed("提醒"), TaskType::Reminder);
+  EXPECT_EQ(TaskTypeNamed("休眠计算机"), TaskType::Hibernate);
+  EXPECT_EQ(TaskTypeNamed("备份文件"), TaskType::BackupFile);
+  EXPECT_EQ(TaskTypeNamed("备份文件夹"), TaskType::BackupFolder);
+  EXPECT_EQ(TaskTypeNamed("备份"), std::nullopt);
+  EXPECT_EQ(TaskTypeNamed("提醒 "), std::nullopt);
+  EXPECT_EQ(TaskTypeNamed(""), std::nullopt);
 }
 
 TEST(WakeSetting, Splits) {

@@ -38,7 +38,7 @@ const ClockReading kWed0801 = At(2024, 5, 1, 3, 8, 1);
 bool Match(const std::string& text, const ClockReading& clock, std::uint32_t idle = 0,
            std::uint32_t uptime = 0) {
   FakeCounters counters(idle, uptime);
-  return MatchSchedule(*ScheduleKindOf(text), text, clock, counters, kFallbackDateFormat);
+  return ScheduleIsDue(*ParseSchedule(text), clock, counters, kFallbackDateFormat);
 }
 
 TEST(MinutesFromTicks, TruncatesAndSurvivesTheTickWrap) {
@@ -77,7 +77,7 @@ TEST(WeeklyDayField, RewritesOnlyASeven) {
   EXPECT_EQ(WeeklyDayField(""), "");
 }
 
-TEST(MatchSchedule, ComparesEachKindWithTheClockAndCounters) {
+TEST(ScheduleIsDue, ComparesEachKindWithTheClockAndCounters) {
   struct Case {
     std::string text;
     ClockReading clock;
@@ -155,7 +155,7 @@ TEST(MatchSchedule, ComparesEachKindWithTheClockAndCounters) {
 }
 
 // The step count restarts at midnight, so the last step of a day can be short.
-TEST(MatchSchedule, IntervalPhaseOverAWholeDay) {
+TEST(ScheduleIsDue, IntervalPhaseOverAWholeDay) {
   struct Case {
     std::string text;
     int dueMinutes;
@@ -187,7 +187,7 @@ TEST(MatchSchedule, IntervalPhaseOverAWholeDay) {
 
 // A field is converted only once the comparisons before it hold, so a bad
 // field fails at some readings of the clock and is harmless at others.
-TEST(MatchSchedule, FailsOnlyWhenABadFieldIsReached) {
+TEST(ScheduleIsDue, FailsOnlyWhenABadFieldIsReached) {
   struct Case {
     std::string text;
     ClockReading clock;
@@ -233,7 +233,7 @@ TEST(MatchSchedule, FailsOnlyWhenABadFieldIsReached) {
   }
 }
 
-TEST(MatchSchedule, ReadsACounterOnlyForTheKindThatNeedsIt) {
+TEST(ScheduleIsDue, ReadsACounterOnlyForTheKindThatNeedsIt) {
   struct Case {
     std::string text;
     int idleReads, uptimeReads;
@@ -246,21 +246,21 @@ TEST(MatchSchedule, ReadsACounterOnlyForTheKindThatNeedsIt) {
   };
   for (const Case& c : cases) {
     FakeCounters counters(10, 5);
-    MatchSchedule(*ScheduleKindOf(c.text), c.text, kWed0801, counters, kFallbackDateFormat);
+    ScheduleIsDue(*ParseSchedule(c.text), kWed0801, counters, kFallbackDateFormat);
     EXPECT_EQ(counters.idleReads, c.idleReads) << c.text;
     EXPECT_EQ(counters.uptimeReads, c.uptimeReads) << c.text;
   }
 }
 
-TEST(MatchSchedule, ReadsOnceDatesInTheGivenFormat) {
+TEST(ScheduleIsDue, ReadsOnceDatesInTheGivenFormat) {
   const ShortDateFormat dmy{DateOrder::DMY, '.', true, true, true};
   FakeCounters counters(0, 0);
-  EXPECT_TRUE(MatchSchedule(ScheduleKind::Once, "一次01.05.2024日8时1分", kWed0801, counters, dmy));
-  EXPECT_THROW(MatchSchedule(ScheduleKind::Once, "一次2024/5/1日8时1分", kWed0801, counters, dmy),
+  EXPECT_TRUE(ScheduleIsDue(ParseSchedule(ScheduleKind::Once, "一次01.05.2024日8时1分"), kWed0801, counters, dmy));
+  EXPECT_THROW(ScheduleIsDue(ParseSchedule(ScheduleKind::Once, "一次2024/5/1日8时1分"), kWed0801, counters, dmy),
                Error);
   // A two-digit year is placed around the clock's own year.
   const ShortDateFormat shortYear{DateOrder::DMY, '/', false, false, false};
-  EXPECT_TRUE(MatchSchedule(ScheduleKind::Once, "一次1/5/24日8时1分", kWed0801, counters, shortYear));
+  EXPECT_TRUE(ScheduleIsDue(ParseSchedule(ScheduleKind::Once, "一次1/5/24日8时1分"), kWed0801, counters, shortYear));
 }
 
 }  // namespace

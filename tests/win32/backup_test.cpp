@@ -66,12 +66,12 @@ class BackupTest : public ::testing::Test {
       if (entry.is_regular_file()) files.insert(testing::Narrow(fs::relative(entry.path(), target).wstring()));
     return files;
   }
-  void Run(const char* type, const std::string& flag, const std::string& sourcePath) {
+  void Run(BackupKind kind, const std::string& flag, const std::string& sourcePath) {
     WindowsBackupFileSystem files;
-    RunBackup(type, sourcePath + "*" + Utf8(target) + "*" + flag, files);
+    RunBackup(kind, sourcePath + "*" + Utf8(target) + "*" + flag, files);
   }
   void RunFolder(const std::string& flag, const std::string& sourceSuffix = "") {
-    Run("备份文件夹", flag, Utf8(source) + sourceSuffix);
+    Run(BackupKind::Folder, flag, Utf8(source) + sourceSuffix);
   }
 
   fs::path root, source, target;
@@ -126,7 +126,7 @@ TEST_F(BackupTest, ACopyThatFailsLeavesTheOldCopyAndNothingElse) {
     RemoveTree();
     Write(source / "plan.doc", "old", 5);
     fs::create_directories(target);
-    Run("备份文件", flag, Utf8(source / "plan.doc"));
+    Run(BackupKind::File, flag, Utf8(source / "plan.doc"));
     const std::set<std::string> before = TargetFiles();
     ASSERT_EQ(before.size(), 1u);
 
@@ -136,7 +136,7 @@ TEST_F(BackupTest, ACopyThatFailsLeavesTheOldCopyAndNothingElse) {
       const UniqueHandle locked(
           CreateFileW((source / "plan.doc").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
       ASSERT_NE(locked.get(), INVALID_HANDLE_VALUE);
-      Run("备份文件", flag, Utf8(source / "plan.doc"));
+      Run(BackupKind::File, flag, Utf8(source / "plan.doc"));
     }
     EXPECT_EQ(TargetFiles(), before);
     EXPECT_EQ(Read(target / before.begin()->c_str()), "old");
@@ -146,7 +146,7 @@ TEST_F(BackupTest, ACopyThatFailsLeavesTheOldCopyAndNothingElse) {
 TEST_F(BackupTest, AMirrorRunEndedHalfWayLeavesTheOldCopyWhole) {
   Write(source / "plan.doc", "old", 5);
   fs::create_directories(target);
-  Run("备份文件", "1", Utf8(source / "plan.doc"));
+  Run(BackupKind::File, "1", Utf8(source / "plan.doc"));
 
   // Large but sparse: quick to make, slow enough to copy to be cut off.
   Write(source / "plan.doc", "", 6);
@@ -178,7 +178,7 @@ TEST_F(BackupTest, AMirrorRunEndedHalfWayLeavesTheOldCopyWhole) {
 
   // The next run puts the new version in place and leaves nothing else.
   Write(source / "plan.doc", "new", 7);
-  Run("备份文件", "1", Utf8(source / "plan.doc"));
+  Run(BackupKind::File, "1", Utf8(source / "plan.doc"));
   EXPECT_EQ(Read(target / "plan.doc"), "new");
   EXPECT_EQ(TargetFiles(), std::set<std::string>{"plan.doc"});
 }

@@ -88,7 +88,10 @@ int wmain(int argc, wchar_t** argv) {
   if (mode == L"windows" && argc > 2) return ShowWindowsOfEachKind(argv[2]);
   if (mode == L"backup" && argc > 3) {
     zorvik::WindowsBackupFileSystem files;
-    zorvik::RunBackup(zorvik::Narrow(argv[2]), zorvik::Narrow(argv[3]), files);
+    const auto type = zorvik::TaskTypeNamed(zorvik::Narrow(argv[2]));
+    const auto kind = type ? zorvik::BackupKindOf(*type) : std::nullopt;
+    if (!kind) return 1;
+    zorvik::RunBackup(*kind, zorvik::Narrow(argv[3]), files);
     return 0;
   }
   if (mode == L"idle") {
