@@ -1,14 +1,14 @@
-// One scheduler scan's worth of store reads and matching, over task lists of
-// the sizes people keep. Every scan re-reads the store, so this is the cost
-// paid every six seconds.
+// One scheduler scan over task lists of the sizes people keep. Every scan
+// re-reads the store, so this is the cost paid every six seconds.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <string>
 
+#include "action_recorder.h"
 #include "grammar.h"
 #include "key_value_store.h"
-#include "schedule.h"
+#include "scheduler.h"
 #include "task_store.h"
 
 namespace zorvik {
@@ -52,6 +52,29 @@ MemoryStore StoreWithSlots(int count) {
   return key;
 }
 
+// The scheduler with everything but the store and the matching stubbed out.
+class QuietShell final : public ActionRecorder, public Timers, public Clock, public SchedulerView,
+                         public WarningSound {
+ public:
+  // Wednesday 2024-05-15 14:37.
+  ClockReading Now() override { return {2024, 5, 3, 15, 14, 37}; }
+  ShortDateFormat DateFormat() override { return kFallbackDateFormat; }
+  void Switch(TimerId, bool) override {}
+  void SetCountdownTexts(const CountdownTexts&) override {}
+  void SetRemaining(std::string_view) override {}
+  void SetProgress(int, int) override {}
+  void ShowCountdown() override {}
+  void HideCountdown() override {}
+  void ShowMonitoring(bool) override {}
+  void ReportError(std::string_view) override {}
+  void PlayLooping(std::string_view) override {}
+  void PlayOnce(std::string_view) override {}
+  int recorded = 0;
+
+ private:
+  void Record(const std::string&) override { ++recorded; }
+};
+
 void BM_Scan(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   MemoryStore key = StoreWithSlots(count);
@@ -59,22 +82,12 @@ void BM_Scan(benchmark::State& state) {
   settings.taskCount = count;
   TaskStore store(key, settings);
   FixedCounters counters;
-  const ClockReading clock{2024, 5, 3, 15, 14, 37};
-  const ShortDateFormat dateFormat = kFallbackDateFormat;
+  QuietShell shell;
+  Scheduler scheduler({store, shell, shell, shell, counters, shell, shell});
+  scheduler.Start();
 
-  for (auto _ : state) {
-    int due = 0;
-    for (int slot = 1; slot <= settings.taskCount; ++slot) {
-      const std::string scheduleText = store.ReadTaskValue('A', slot);
-      const std::string flag = store.ReadTaskValue('D', slot);
-      const std::optional<ScheduleKind> kind = ScheduleKindOf(scheduleText);
-      if (kind && flag == kEnabledFlag &&
-          MatchSchedule(*kind, scheduleText, clock, counters, dateFormat)) {
-        ++due;
-      }
-    }
-    benchmark::DoNotOptimize(due);
-  }
+  for (auto _ : state) scheduler.OnScanTimer();
+  benchmark::DoNotOptimize(shell.recorded);
   state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_Scan)->Arg(10)->Arg(100)->Arg(1000);

@@ -337,7 +337,7 @@ void SettingsDialog::OnImport() {
   }
   SettingsFileData data;
   try {
-    data = ParseSettingsFile(DecodeImportFile(*bytes));
+    data = ParseSettingsFile(DecodeImportFile(*bytes, DecodeGbk));
   } catch (const Error& error) {
     ShowMessage(hwnd_, error.what(), L"失败", kFailed);
     return;
@@ -381,7 +381,7 @@ void SettingsDialog::OnExport() {
     ShowErrorBox(hwnd_, error);
     return;
   }
-  switch (WriteWholeFile(*path, EncodeExportFile(text))) {
+  switch (WriteWholeFile(*path, EncodeExportFile(text, EncodeGbk))) {
     case WriteOutcome::Written:
       break;
     case WriteOutcome::CreateFailed:

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "actions.h"
+#include "tray_commands.h"
 #include "handles.h"
 #include "start_up.h"
 

@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "grammar.h"
-#include "task_store.h"
 
 namespace zorvik {
 
@@ -54,23 +53,6 @@ class Actions {
   virtual HangUpOutcome HangUpDialup() = 0;
   virtual void StartBackup(BackupKind kind, std::string_view backupArgument) = 0;
 };
-
-// The tray menu's action items and the five hotkeys.
-enum class TrayItem {
-  Lock, LogOff, Standby, Hibernate, Restart, ShutDown, OpenCdDoor, CloseCdDoor, MonitorOff, CleanJunk, FastRestart,
-  FastShutdown
-};
-enum class Hotkey { F7, F8, F9, F10, F11 };
-
-// Runs the steps of a tray item; `closeProgramsBeforeStandby` decides whether standby and
-// hibernate close other programs' windows first.
-void RunTrayItem(TrayItem item, const Settings& settings, Actions& actions);
-void RunHotkey(Hotkey key, Actions& actions);
-
-// The moment a WakeSetting names, counted from `today`; none for "不唤醒" or an
-// empty setting. Throws Error for a field that does not convert or lies out of
-// range (hour above 23, minute above 59, day outside 1 to 9).
-std::optional<LocalDateTime> WakeDueTime(std::string_view wakeSetting, const LocalDateTime& today);
 
 // The hang-up, with the notice of what it found.
 void HangUpWithNotice(Actions& actions);

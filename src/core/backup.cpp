@@ -23,17 +23,6 @@ std::string WithoutTrailingBackslashes(std::string_view path) {
 // mean the current folder of that drive.
 std::string AsFolder(const std::string& root) { return !root.empty() && root.back() == ':' ? root + "\\" : root; }
 
-bool SamePathIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 struct NameParts {
   std::string_view base, extension;  // the extension with its dot
 };
@@ -88,7 +77,7 @@ struct FolderRun {
       if (entry.isFolder) {
         // A target inside the source would be copied into itself again and
         // again: it is not part of what is backed up.
-        if (!SamePathIgnoringAsciiCase(sourceRoot + path, targetRoot)) Copy(path);
+        if (!EqualIgnoringAsciiCase(sourceRoot + path, targetRoot)) Copy(path);
         continue;
       }
       if (!targetReady) targetReady = fs.FolderExists(AsFolder(targetFolder)) || fs.CreateFolders(AsFolder(targetFolder));

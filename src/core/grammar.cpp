@@ -192,6 +192,14 @@ std::int32_t StrToInt(std::string_view text) {
   throw NotAnIntegerError(text);
 }
 
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (FoldAsciiLetter(a[i]) != FoldAsciiLetter(b[i])) return false;
+  }
+  return true;
+}
+
 std::string IntToStr(std::int64_t value) { return std::to_string(value); }
 
 }  // namespace zorvik

@@ -5,6 +5,7 @@
 
 #include "error.h"
 #include "grammar.h"
+#include "wake_time.h"
 
 namespace zorvik {
 namespace {

@@ -12,60 +12,11 @@
 #include "actions.h"
 #include "date_format.h"
 #include "schedule.h"
+#include "scheduler_ports.h"
 #include "task_store.h"
 #include "task_type.h"
 
 namespace zorvik {
-
-// The scan timer, the countdown's one-second tick, and the end of the pause
-// after an immediate task.
-enum class TimerId { Scan, Countdown, Pause };
-
-// Intervals of the three timers, in milliseconds.
-inline constexpr unsigned kTimerIntervalMs[] = {6000, 1000, 60000};
-
-class Timers {
- public:
-  virtual ~Timers() = default;
-  // Switching a timer on starts a full interval.
-  virtual void Switch(TimerId timer, bool on) = 0;
-};
-
-// The local clock and the date format in force, read once per scan.
-class Clock {
- public:
-  virtual ~Clock() = default;
-  virtual ClockReading Now() = 0;
-  virtual ShortDateFormat DateFormat() = 0;
-};
-
-struct CountdownTexts {
-  std::string caption, label1, button1, button2;
-  bool operator==(const CountdownTexts&) const = default;
-};
-
-// The countdown window and the tray's monitoring state, as the user sees them.
-class SchedulerView {
- public:
-  virtual ~SchedulerView() = default;
-  virtual void SetCountdownTexts(const CountdownTexts& texts) = 0;
-  virtual void SetRemaining(std::string_view label2) = 0;
-  virtual void SetProgress(int position, int maximum) = 0;
-  virtual void ShowCountdown() = 0;
-  virtual void HideCountdown() = 0;
-  // Check mark, tray icon and tip together.
-  virtual void ShowMonitoring(bool on) = 0;
-  // An error for the error box; shown after the current handler returns.
-  virtual void ReportError(std::string_view message) = 0;
-};
-
-class WarningSound {
- public:
-  virtual ~WarningSound() = default;
-  virtual void PlayLooping(std::string_view path) = 0;
-  // Returns when the sound has ended; replaces a looping one.
-  virtual void PlayOnce(std::string_view path) = 0;
-};
 
 // The texts of the countdown window for an action word ("关机", "断开拨号"...).
 CountdownTexts CountdownTextsFor(std::string_view action);

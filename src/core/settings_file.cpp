@@ -305,4 +305,16 @@ std::string_view WithoutUtf8Bom(std::string_view bytes) {
   return bytes;
 }
 
+std::string DecodeImportFile(std::string_view bytes, GbkDecoder decodeGbk) {
+  if (DetectFileEncoding(bytes) == FileEncoding::Utf8) return std::string(WithoutUtf8Bom(bytes));
+  return decodeGbk(bytes);
+}
+
+std::string EncodeExportFile(std::string_view text, GbkEncoder encodeGbk) {
+  if (std::optional<std::string> gbk = encodeGbk(text)) return std::move(*gbk);
+  std::string utf8 = "\xEF\xBB\xBF";
+  utf8 += text;
+  return utf8;
+}
+
 }  // namespace zorvik

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,5 +64,18 @@ FileEncoding DetectFileEncoding(std::string_view bytes);
 
 // The bytes after a UTF-8 byte-order mark, or all of them if there is none.
 std::string_view WithoutUtf8Bom(std::string_view bytes);
+
+// Code page 936 as the platform converts it: none from the encoder for a text
+// that GBK cannot carry whole.
+using GbkEncoder = std::optional<std::string> (*)(std::string_view utf8);
+using GbkDecoder = std::string (*)(std::string_view gbk);
+
+// An import file's bytes as text, read as UTF-8 or as GBK (DetectFileEncoding).
+std::string DecodeImportFile(std::string_view bytes, GbkDecoder decodeGbk);
+
+// The export file's bytes: GBK, as the file has always been written. A text
+// that GBK cannot carry whole is written as UTF-8 with its byte-order mark
+// instead, which the import reads just as well, rather than losing characters.
+std::string EncodeExportFile(std::string_view text, GbkEncoder encodeGbk);
 
 }  // namespace zorvik

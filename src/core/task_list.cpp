@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "grammar.h"
+
 namespace zorvik {
 
 namespace {
-
-char FoldAsciiLetter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 int CompareTexts(std::string_view a, std::string_view b) {
   const std::size_t common = std::min(a.size(), b.size());

@@ -1,7 +1,7 @@
 // The countdown's warning sound.
 #pragma once
 
-#include "scheduler.h"
+#include "scheduler_ports.h"
 
 namespace zorvik {
 

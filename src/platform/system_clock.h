@@ -3,7 +3,7 @@
 
 #include "date_format.h"
 #include "schedule.h"
-#include "scheduler.h"
+#include "scheduler_ports.h"
 
 namespace zorvik {
 

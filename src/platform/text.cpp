@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include "settings_file.h"
-
 namespace zorvik {
 
 namespace {
@@ -48,17 +46,5 @@ std::optional<std::string> EncodeGbk(std::string_view utf8) {
 }
 
 std::string DecodeGbk(std::string_view gbk) { return Narrow(ToUtf16(kGbkCodePage, gbk)); }
-
-std::string DecodeImportFile(std::string_view bytes) {
-  if (DetectFileEncoding(bytes) == FileEncoding::Utf8) return std::string(WithoutUtf8Bom(bytes));
-  return DecodeGbk(bytes);
-}
-
-std::string EncodeExportFile(std::string_view text) {
-  if (auto gbk = EncodeGbk(text)) return std::move(*gbk);
-  std::string utf8 = "\xEF\xBB\xBF";
-  utf8 += text;
-  return utf8;
-}
 
 }  // namespace zorvik

@@ -16,12 +16,4 @@ std::string Narrow(std::wstring_view utf16);
 std::optional<std::string> EncodeGbk(std::string_view utf8);
 std::string DecodeGbk(std::string_view gbk);
 
-// An import file's bytes as text, read as UTF-8 or as GBK (DetectFileEncoding).
-std::string DecodeImportFile(std::string_view bytes);
-
-// The export file's bytes: GBK, as the file has always been written. A text
-// that GBK cannot carry whole is written as UTF-8 with its byte-order mark
-// instead, which the import reads just as well, rather than losing characters.
-std::string EncodeExportFile(std::string_view text);
-
 }  // namespace zorvik

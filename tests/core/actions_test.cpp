@@ -1,4 +1,6 @@
 #include "actions.h"
+#include "tray_commands.h"
+#include "wake_time.h"
 
 #include <gtest/gtest.h>
 

@@ -186,7 +186,7 @@ TEST_F(BackupTest, AMirrorRunEndedHalfWayLeavesTheOldCopyWhole) {
 TEST_F(BackupTest, StartBackupCopiesOnAThreadOfItsOwn) {
   Write(source / "a.txt", "a1", 5);
   SystemActions actions(GetModuleHandleW(nullptr), nullptr);
-  actions.StartBackup("备份文件夹", Utf8(source) + "*" + Utf8(target) + "*1");
+  actions.StartBackup(BackupKind::Folder, Utf8(source) + "*" + Utf8(target) + "*1");
   EXPECT_TRUE(testing::WaitFor([&] { return fs::exists(target / "a.txt"); }));
   // The claim is released after the copy; leave the worker time to finish.
   Sleep(200);

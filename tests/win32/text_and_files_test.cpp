@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "files.h"
+#include "settings_file.h"
 #include "text.h"
 
 namespace zorvik {
@@ -18,8 +19,8 @@ TEST(GbkTest, EncodesAndDecodesAndRefusesWhatItCannotCarry) {
 }
 
 TEST(ExportFileTest, IsGbkUnlessATextNeedsUtf8) {
-  EXPECT_EQ(EncodeExportFile("提醒\r\n"), "\xCC\xE1\xD0\xD1\r\n");
-  EXPECT_EQ(EncodeExportFile("C1=😀\r\n"), "\xEF\xBB\xBF" "C1=😀\r\n");
+  EXPECT_EQ(EncodeExportFile("提醒\r\n", EncodeGbk), "\xCC\xE1\xD0\xD1\r\n");
+  EXPECT_EQ(EncodeExportFile("C1=😀\r\n", EncodeGbk), "\xEF\xBB\xBF" "C1=😀\r\n");
 }
 
 TEST(ImportFileTest, ReadsGbkAndUtf8WithAndWithoutMark) {
@@ -31,7 +32,7 @@ TEST(ImportFileTest, ReadsGbkAndUtf8WithAndWithoutMark) {
       {"UTF-8", "C1=提醒"},
       {"UTF-8 with mark", "\xEF\xBB\xBF" "C1=提醒"},
   };
-  for (const auto& c : cases) EXPECT_EQ(DecodeImportFile(c.bytes), "C1=提醒") << c.name;
+  for (const auto& c : cases) EXPECT_EQ(DecodeImportFile(c.bytes, DecodeGbk), "C1=提醒") << c.name;
 }
 
 TEST(WholeFileTest, WritesReplacesAndReadsBack) {
