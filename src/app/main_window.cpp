@@ -311,9 +311,9 @@ void MainWindow::Switch(TimerId timer, bool on) {
 
 void MainWindow::SetCountdownTexts(const CountdownTexts& texts) {
   SetWindowTextW(hwnd_, Widen(texts.caption).c_str());
-  SetWindowTextW(promptLabel_, Widen(texts.label1).c_str());
-  SetWindowTextW(runNowButton_, Widen(texts.button1).c_str());
-  SetWindowTextW(cancelButton_, Widen(texts.button2).c_str());
+  SetWindowTextW(promptLabel_, Widen(texts.prompt).c_str());
+  SetWindowTextW(runNowButton_, Widen(texts.runNowCaption).c_str());
+  SetWindowTextW(cancelButton_, Widen(texts.cancelCaption).c_str());
 }
 
 void MainWindow::SetRemaining(std::string_view label2) { SetWindowTextW(remainingLabel_, Widen(label2).c_str()); }

@@ -16,9 +16,9 @@ std::string RemainingText(int seconds) { return IntToStr(seconds) + " 秒"; }
 
 CountdownTexts CountdownTextsFor(std::string_view action) {
   CountdownTexts texts;
-  texts.button1 = "立即" + std::string(action);
-  texts.button2 = "取消" + std::string(action);
-  texts.label1 = "要想" + texts.button2 + "，请按下<" + texts.button2 + ">按钮:剩余";
+  texts.runNowCaption = "立即" + std::string(action);
+  texts.cancelCaption = "取消" + std::string(action);
+  texts.prompt = "要想" + texts.cancelCaption + "，请按下<" + texts.cancelCaption + ">按钮:剩余";
   texts.caption = "Windows 正在准备" + std::string(action) + "...";
   return texts;
 }

@@ -34,7 +34,7 @@ class Clock {
 };
 
 struct CountdownTexts {
-  std::string caption, label1, button1, button2;
+  std::string caption, prompt, runNowCaption, cancelCaption;
   bool operator==(const CountdownTexts&) const = default;
 };
 
@@ -43,7 +43,7 @@ class SchedulerView {
  public:
   virtual ~SchedulerView() = default;
   virtual void SetCountdownTexts(const CountdownTexts& texts) = 0;
-  virtual void SetRemaining(std::string_view label2) = 0;
+  virtual void SetRemaining(std::string_view text) = 0;
   virtual void SetProgress(int position, int maximum) = 0;
   virtual void ShowCountdown() = 0;
   virtual void HideCountdown() = 0;

@@ -23,7 +23,7 @@ inline constexpr std::string_view kCtrlOnHotkeysValue = "rejian";
 struct Settings {
   std::int32_t closeProgramsBeforeStandby = 0;
   std::string warningSoundPath;
-  std::int32_t countdownSeconds = 60;  // countdown, seconds
+  std::int32_t countdownSeconds = 60;
   std::int32_t taskCount = 0;
   std::int32_t ctrlOnHotkeys = 0;
 };

@@ -23,7 +23,7 @@ class FakeCounters : public MinuteCounters {
 class FakeView : public SchedulerView {
  public:
   void SetCountdownTexts(const CountdownTexts& t) override { texts = t; }
-  void SetRemaining(std::string_view text) override { label2 = text; }
+  void SetRemaining(std::string_view text) override { remaining = text; }
   void SetProgress(int p, int m) override { position = p, maximum = m; }
   void ShowCountdown() override { shown = true; }
   void HideCountdown() override { shown = false; }
@@ -31,7 +31,7 @@ class FakeView : public SchedulerView {
   void ReportError(std::string_view message) override { errors.emplace_back(message); }
 
   CountdownTexts texts;
-  std::string label2;
+  std::string remaining;
   int position = 0, maximum = 0;
   bool shown = false;
   std::optional<bool> monitoringShown;
@@ -45,6 +45,10 @@ class FakeSound : public WarningSound {
   Lines played;
 };
 
+// The scan every six seconds, the countdown's tick each second, the pause
+// after an immediate task for a minute; by TimerId.
+constexpr long kIntervalSeconds[] = {6, 1, 60};
+
 // Simulated time: one clock for the program's reading and its timers, so a
 // test can let minutes pass and see which timer fired when.
 class SimulatedTime : public Clock, public Timers {
@@ -56,7 +60,7 @@ class SimulatedTime : public Clock, public Timers {
   ShortDateFormat DateFormat() override { return kFallbackDateFormat; }
   void Switch(TimerId timer, bool on) override {
     const int i = static_cast<int>(timer);
-    dueAt[i] = on ? std::optional<long>(seconds + kTimerIntervalMs[i] / 1000) : std::nullopt;
+    dueAt[i] = on ? std::optional<long>(seconds + kIntervalSeconds[i]) : std::nullopt;
   }
   bool IsOn(TimerId timer) const { return dueAt[static_cast<int>(timer)].has_value(); }
 
@@ -82,7 +86,7 @@ struct Rig {
       ++time.seconds;
       for (int i = 0; i < 3; ++i) {
         if (!time.dueAt[i] || *time.dueAt[i] > time.seconds) continue;
-        time.dueAt[i] = time.seconds + kTimerIntervalMs[i] / 1000;
+        time.dueAt[i] = time.seconds + kIntervalSeconds[i];
         if (i == 0) scheduler.OnScanTimer();
         if (i == 1) scheduler.OnCountdownTimer();
         if (i == 2) scheduler.OnPauseTimer();
@@ -115,16 +119,22 @@ struct Rig {
 // 14:01, the minute most tests make their tasks due in.
 constexpr char kAt1401[] = "每天14时1分";
 
-TEST(CountdownTextsTest, EveryActionNameComposesTheWindowTexts) {
-  for (std::string_view action : {"注销", "待机", "休眠", "重启", "关机", "断开拨号", "快速重启", "快速关机"}) {
-    const std::string a(action);
-    EXPECT_EQ(CountdownTextsFor(action), (CountdownTexts{"Windows 正在准备" + a + "...",
-                                                       "要想取消" + a + "，请按下<取消" + a + ">按钮:剩余",
-                                                       "立即" + a, "取消" + a}))
-        << a;
-  }
-  EXPECT_EQ(CountdownTextsFor("关机").label1, "要想取消关机，请按下<取消关机>按钮:剩余");
-  EXPECT_EQ(CountdownTextsFor("断开拨号").button2, "取消断开拨号");
+TEST(CountdownTextsTest, EveryActionWordComposesTheWindowTexts) {
+  struct Case {
+    std::string_view action;
+    CountdownTexts texts;
+  };
+  const Case cases[] = {
+      {"注销", {"Windows 正在准备注销...", "要想取消注销，请按下<取消注销>按钮:剩余", "立即注销", "取消注销"}},
+      {"待机", {"Windows 正在准备待机...", "要想取消待机，请按下<取消待机>按钮:剩余", "立即待机", "取消待机"}},
+      {"休眠", {"Windows 正在准备休眠...", "要想取消休眠，请按下<取消休眠>按钮:剩余", "立即休眠", "取消休眠"}},
+      {"重启", {"Windows 正在准备重启...", "要想取消重启，请按下<取消重启>按钮:剩余", "立即重启", "取消重启"}},
+      {"关机", {"Windows 正在准备关机...", "要想取消关机，请按下<取消关机>按钮:剩余", "立即关机", "取消关机"}},
+      {"断开拨号", {"Windows 正在准备断开拨号...", "要想取消断开拨号，请按下<取消断开拨号>按钮:剩余", "立即断开拨号", "取消断开拨号"}},
+      {"快速重启", {"Windows 正在准备快速重启...", "要想取消快速重启，请按下<取消快速重启>按钮:剩余", "立即快速重启", "取消快速重启"}},
+      {"快速关机", {"Windows 正在准备快速关机...", "要想取消快速关机，请按下<取消快速关机>按钮:剩余", "立即快速关机", "取消快速关机"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CountdownTextsFor(c.action), c.texts) << c.action;
 }
 
 TEST(SchedulerTest, EachTaskTypeRunsItsActionOrItsCountdown) {
@@ -343,18 +353,18 @@ TEST(SchedulerTest, CountdownOfSixtySecondsCountsDownOnTheLabelAndRunsAtTheLastT
   Rig r;
   r.AddTask(kAt1401, "关闭计算机");
   r.ScanAt1401();
-  EXPECT_EQ(r.view.label2, "60 秒");
+  EXPECT_EQ(r.view.remaining, "60 秒");
   EXPECT_EQ(r.view.maximum, 60);
   EXPECT_FALSE(r.time.IsOn(TimerId::Scan));
   EXPECT_TRUE(r.time.IsOn(TimerId::Countdown));
 
   r.scheduler.OnCountdownTimer();
-  EXPECT_EQ(r.view.label2, "59 秒");
+  EXPECT_EQ(r.view.remaining, "59 秒");
   EXPECT_EQ(r.view.position, 1);
   for (int tick = 2; tick < 60; ++tick) r.scheduler.OnCountdownTimer();
   EXPECT_EQ(r.actions.lines, Lines{"CloseOtherWindows"});
   r.scheduler.OnCountdownTimer();
-  EXPECT_EQ(r.view.label2, "0 秒");
+  EXPECT_EQ(r.view.remaining, "0 秒");
   EXPECT_EQ(r.actions.lines, (Lines{"CloseOtherWindows", "ShutDown"}));
   EXPECT_FALSE(r.view.shown);
   EXPECT_EQ(r.view.position, 0);
@@ -374,7 +384,7 @@ TEST(SchedulerTest, CountdownOfZeroSecondsRunsAtTheFirstTick) {
   EXPECT_TRUE(r.view.shown);
   r.scheduler.OnCountdownTimer();
   EXPECT_EQ(r.actions.lines, (Lines{"CloseOtherWindows", "Restart"}));
-  EXPECT_EQ(r.view.label2, "0 秒");
+  EXPECT_EQ(r.view.remaining, "0 秒");
 }
 
 TEST(SchedulerTest, RunNowAndCancelHandleTheSoundAndTheScan) {

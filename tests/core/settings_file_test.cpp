@@ -10,6 +10,7 @@
 
 #include "error.h"
 #include "error_text.h"
+#include "store_fixture.h"
 
 namespace zorvik {
 namespace {
@@ -28,19 +29,9 @@ std::string Lines(std::initializer_list<std::string_view> lines, std::string_vie
 
 auto Copies(const Settings& s) { return std::tie(s.closeProgramsBeforeStandby, s.warningSoundPath, s.countdownSeconds, s.taskCount, s.ctrlOnHotkeys); }
 
-// A key as LoadSettings leaves it, with `tasks` in slots 1..n.
+// A key as LoadSettings leaves it, with options that differ from the defaults.
 void PutStore(MemoryStore& key, Settings& settings, const std::vector<TaskRecord>& tasks) {
-  key.values = {{"shutapp", 1}, {"soundpath", std::string("d:\\响铃.wav")}, {"tishi", 90},
-                {"kaiji", 1},   {"rejian", 0}};
-  for (std::size_t i = 0; i < tasks.size(); ++i) {
-    const int slot = static_cast<int>(i) + 1;
-    key.values[TaskValueName('A', slot)] = tasks[i].scheduleText;
-    key.values[TaskValueName('B', slot)] = tasks[i].taskTypeName;
-    key.values[TaskValueName('C', slot)] = tasks[i].taskArgument;
-    key.values[TaskValueName('D', slot)] = tasks[i].enableFlag;
-  }
-  key.values["TaskNum"] = static_cast<std::int32_t>(tasks.size());
-  settings = {1, "d:\\响铃.wav", 90, static_cast<std::int32_t>(tasks.size()), 0};
+  testing::PutStore(key, settings, tasks, {1, "d:\\响铃.wav", 90, 0, 0}, 1);
 }
 
 std::vector<TaskRecord> NumberedTasks(int count, std::string_view tag) {
