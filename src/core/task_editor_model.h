@@ -27,26 +27,26 @@ struct TimeOfDay {
 // that follow the clock (OpeningEditorFields).
 struct TaskEditorFields {
   std::optional<ScheduleKind> kind{};  // the checked radio button, none while none is
-  std::string idleMinutes{};           // Edit1
-  CalendarDate onceDate{};             // DateTimePicker1
-  TimeOfDay onceTime{};                // DateTimePicker2
-  TimeOfDay dailyTime{};               // DateTimePicker3
-  std::string weekDay = "1";           // ComboBox1
-  TimeOfDay weeklyTime{};              // DateTimePicker4
-  std::string monthDay = "1";          // ComboBox2
-  TimeOfDay monthlyTime{};             // DateTimePicker5
-  std::string month = "1";             // ComboBox3
-  std::string yearDay = "1";           // ComboBox4
-  TimeOfDay yearlyTime{};              // DateTimePicker6
-  std::string bootHours{};             // Edit3
-  std::string bootMinutes{};           // Edit4
-  std::string intervalMinutes{};       // Edit2
-  TimeOfDay intervalStart{};           // DateTimePicker7
-  std::optional<int> typeIndex{};      // ComboBox5, none while no type is picked
-  std::string argument{};              // ComboBox6
-  TimeOfDay wakeTime{4, 37};           // DateTimePicker8
-  std::string backupTarget{};          // ComboBox7
-  bool overwrite = false;              // CheckBox1
+  std::string idleMinutes{};
+  CalendarDate onceDate{};
+  TimeOfDay onceTime{};
+  TimeOfDay dailyTime{};
+  std::string weekDay = "1";
+  TimeOfDay weeklyTime{};
+  std::string monthDay = "1";
+  TimeOfDay monthlyTime{};
+  std::string month = "1";
+  std::string yearDay = "1";
+  TimeOfDay yearlyTime{};
+  std::string bootHours{};
+  std::string bootMinutes{};
+  std::string intervalMinutes{};
+  TimeOfDay intervalStart{};
+  std::optional<int> typeIndex{};      // in the type list; none while no type is picked
+  std::string argument{};
+  TimeOfDay wakeTime{4, 37};
+  std::string backupTarget{};
+  bool overwrite = false;
   bool operator==(const TaskEditorFields&) const = default;
 };
 
@@ -109,16 +109,16 @@ EditorLoad LoadEditorFields(const TaskRecord& task, TaskEditorFields opening,
 // One message naming every field that could not be read.
 std::string DescribeLoadProblems(const std::vector<EditorLoadProblem>& problems);
 
-// What the argument row shows for a type (ComboBox5Change).
+// What the argument row shows for a type, on each change of the type.
 struct TaskTypePresentation {
-  std::string_view argumentLabel;              // Label6
-  std::span<const std::string_view> presets;   // ComboBox6 items
-  std::string_view argumentText;               // ComboBox6 text on a type change
-  std::string_view hint;                       // ComboBox6 hover hint, empty for none
-  bool showBrowse = true;                      // Button1
-  bool showWakeTime = false;                   // DateTimePicker8
-  bool showBackupTarget = false;               // Label13, ComboBox7 (emptied), Button4, CheckBox1
-  std::string_view browseFolderPrompt;         // Button1 picks a folder with this prompt; empty: a file
+  std::string_view argumentLabel;
+  std::span<const std::string_view> presets;   // the argument box's list
+  std::string_view argumentText;               // the argument box's text on a type change
+  std::string_view hint;                       // the argument box's hover hint, empty for none
+  bool showBrowse = true;
+  bool showWakeTime = false;
+  bool showBackupTarget = false;               // target row and overwrite box; the target is emptied
+  std::string_view browseFolderPrompt;         // browse picks a folder with this prompt; empty: a file
 };
 
 // `typeIndex` outside the list presents like "提醒". The adapter name

@@ -1,5 +1,6 @@
 #include "task_store.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <limits>
@@ -11,48 +12,50 @@ namespace zorvik {
 
 namespace {
 
-// A decimal number kept exactly: value = ±digits × 10^scale.
+// A decimal number kept exactly: value = ±digits × 10^scale. Going through
+// binary floating point would turn exact halves such as 0.025 minutes into
+// near-halves, and the rounding below depends on them.
 struct ExactDecimal {
   bool negative = false;
   std::string digits;
   std::int64_t scale = 0;
 };
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool AllDigits(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 // What the runtime's text-to-float conversion accepts: blanks around the
 // number, a sign, digits with one "." (a digit on at least one side) and an
-// optional exponent. Parsed exactly, because going through binary floating
-// point turns exact halves such as 0.025 minutes into near-halves.
+// optional exponent.
 std::optional<ExactDecimal> ParseDecimal(std::string_view text) {
-  std::size_t i = 0;
-  const auto at = [&](std::size_t k) { return k < text.size() ? text[k] : '\0'; };
-  while (at(i) == ' ') ++i;
+  while (text.starts_with(' ')) text.remove_prefix(1);
+  while (text.ends_with(' ')) text.remove_suffix(1);
   ExactDecimal number;
-  if (at(i) == '+' || at(i) == '-') number.negative = at(i++) == '-';
-  bool anyDigit = false;
-  for (; IsDigit(at(i)); ++i, anyDigit = true) number.digits += at(i);
-  if (at(i) == '.') {
-    for (++i; IsDigit(at(i)); ++i, anyDigit = true) {
-      number.digits += at(i);
-      --number.scale;
-    }
+  if (text.starts_with('+') || text.starts_with('-')) {
+    number.negative = text.front() == '-';
+    text.remove_prefix(1);
   }
-  if (!anyDigit) return std::nullopt;
-  if (at(i) == 'e' || at(i) == 'E') {
-    ++i;
-    bool negativeExponent = false;
-    if (at(i) == '+' || at(i) == '-') negativeExponent = at(i++) == '-';
-    if (!IsDigit(at(i))) return std::nullopt;
-    // Saturate: anything this far out is out of range or rounds to zero anyway.
-    std::int64_t exponent = 0;
-    for (; IsDigit(at(i)); ++i) {
-      if (exponent < 1'000'000) exponent = exponent * 10 + (at(i) - '0');
-    }
-    number.scale += negativeExponent ? -exponent : exponent;
-  }
-  while (at(i) == ' ') ++i;
-  if (i != text.size()) return std::nullopt;
+  const std::size_t exponentMark = text.find_first_of("eE");
+  const std::string_view mantissa = text.substr(0, exponentMark);
+  const std::size_t point = mantissa.find('.');
+  const std::string_view whole = mantissa.substr(0, point);
+  const std::string_view fraction = point == std::string_view::npos ? std::string_view() : mantissa.substr(point + 1);
+  if ((whole.empty() && fraction.empty()) || !AllDigits(whole) || !AllDigits(fraction)) return std::nullopt;
+  number.digits = std::string(whole) + std::string(fraction);
+  number.scale = -static_cast<std::int64_t>(fraction.size());
+  if (exponentMark == std::string_view::npos) return number;
+
+  std::string_view exponentText = text.substr(exponentMark + 1);
+  const bool negativeExponent = exponentText.starts_with('-');
+  if (exponentText.starts_with('+') || exponentText.starts_with('-')) exponentText.remove_prefix(1);
+  if (exponentText.empty() || !AllDigits(exponentText)) return std::nullopt;
+  // Saturate: anything this far out is out of range or rounds to zero anyway.
+  constexpr std::int64_t kFarOut = 1'000'000;
+  std::int64_t exponent = kFarOut;
+  std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
+  exponent = std::min(exponent, kFarOut);
+  number.scale += negativeExponent ? -exponent : exponent;
   return number;
 }
 
@@ -69,35 +72,28 @@ std::string MultiplyDigits(const std::string& digits, int factor) {
   return product;
 }
 
-// Rounds ±digits × 10^scale to the nearest integer, ties to even. Returns
-// none when the result does not fit in 32 bits.
-std::optional<std::int32_t> RoundHalfEven(const ExactDecimal& number, const std::string& digits) {
+// ±digits × 10^scale rounded to the nearest integer, ties to even; none when
+// the result does not fit in 32 bits.
+std::optional<std::int32_t> RoundHalfEven(bool negative, std::string_view digits, std::int64_t scale) {
   const std::size_t firstNonZero = digits.find_first_not_of('0');
-  if (firstNonZero == std::string::npos) return 0;
-  const std::string significant = digits.substr(firstNonZero);
-  const std::int64_t intDigits = static_cast<std::int64_t>(significant.size()) + number.scale;
-  if (intDigits > 11) return std::nullopt;
-  if (intDigits < 0) return 0;  // below 0.1
+  if (firstNonZero == std::string_view::npos) return 0;
+  digits.remove_prefix(firstNonZero);
+  const std::int64_t wholeDigits = static_cast<std::int64_t>(digits.size()) + scale;
+  if (wholeDigits > 11) return std::nullopt;
+  if (wholeDigits < 0) return 0;  // below 0.1
 
-  std::string integerPart, fraction;
-  if (number.scale >= 0) {
-    integerPart = significant + std::string(static_cast<std::size_t>(number.scale), '0');
-  } else {
-    integerPart = significant.substr(0, static_cast<std::size_t>(intDigits));
-    fraction = significant.substr(static_cast<std::size_t>(intDigits));
-  }
+  std::string whole(digits.substr(0, static_cast<std::size_t>(wholeDigits)));
+  if (scale > 0) whole.append(static_cast<std::size_t>(scale), '0');
+  const std::string_view fraction = digits.substr(std::min(digits.size(), static_cast<std::size_t>(wholeDigits)));
   std::int64_t magnitude = 0;
-  for (char c : integerPart) magnitude = magnitude * 10 + (c - '0');
+  std::from_chars(whole.data(), whole.data() + whole.size(), magnitude);
   if (!fraction.empty()) {
-    const bool aboveHalf =
-        fraction[0] > '5' ||
-        (fraction[0] == '5' && fraction.find_first_not_of('0', 1) != std::string::npos);
+    const bool aboveHalf = fraction[0] > '5' || (fraction[0] == '5' && fraction.find_first_not_of('0', 1) != std::string_view::npos);
     const bool exactHalf = fraction[0] == '5' && !aboveHalf;
     if (aboveHalf || (exactHalf && magnitude % 2 == 1)) ++magnitude;
   }
-  const std::int64_t value = number.negative ? -magnitude : magnitude;
-  if (value < std::numeric_limits<std::int32_t>::min() ||
-      value > std::numeric_limits<std::int32_t>::max()) {
+  const std::int64_t value = negative ? -magnitude : magnitude;
+  if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) {
     return std::nullopt;
   }
   return static_cast<std::int32_t>(value);
@@ -121,7 +117,8 @@ std::int32_t CountdownSecondsFromMinutes(std::string_view minutesText) {
   if (!minutes) throw notValid();
   // A count of seconds beyond 32 bits would wrap into a nonsense countdown;
   // refusing it keeps the old setting.
-  const std::optional<std::int32_t> seconds = RoundHalfEven(*minutes, MultiplyDigits(minutes->digits, 60));
+  const std::optional<std::int32_t> seconds =
+      RoundHalfEven(minutes->negative, MultiplyDigits(minutes->digits, 60), minutes->scale);
   if (!seconds) throw notValid();
   return *seconds;
 }
