@@ -5,9 +5,9 @@
 #include <array>
 #include <string>
 
-#include "action_recorder.h"
 #include "grammar.h"
 #include "key_value_store.h"
+#include "quiet_shell.h"
 #include "scheduler.h"
 #include "task_store.h"
 
@@ -52,27 +52,11 @@ MemoryStore StoreWithSlots(int count) {
   return key;
 }
 
-// The scheduler with everything but the store and the matching stubbed out.
-class QuietShell final : public ActionRecorder, public Timers, public Clock, public SchedulerView,
-                         public WarningSound {
+// Wednesday 2024-05-15 14:37.
+class FixedClock final : public Clock {
  public:
-  // Wednesday 2024-05-15 14:37.
   ClockReading Now() override { return {2024, 5, 3, 15, 14, 37}; }
   ShortDateFormat DateFormat() override { return kFallbackDateFormat; }
-  void Switch(TimerId, bool) override {}
-  void SetCountdownTexts(const CountdownTexts&) override {}
-  void SetRemaining(std::string_view) override {}
-  void SetProgress(int, int) override {}
-  void ShowCountdown() override {}
-  void HideCountdown() override {}
-  void ShowMonitoring(bool) override {}
-  void ReportError(std::string_view) override {}
-  void PlayLooping(std::string_view) override {}
-  void PlayOnce(std::string_view) override {}
-  int recorded = 0;
-
- private:
-  void Record(const std::string&) override { ++recorded; }
 };
 
 void BM_Scan(benchmark::State& state) {
@@ -83,7 +67,8 @@ void BM_Scan(benchmark::State& state) {
   TaskStore store(key, settings);
   FixedCounters counters;
   QuietShell shell;
-  Scheduler scheduler({store, shell, shell, shell, counters, shell, shell});
+  FixedClock clock;
+  Scheduler scheduler({store, shell, shell, clock, counters, shell, shell});
   scheduler.Start();
 
   for (auto _ : state) scheduler.OnScanTimer();

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "action_recorder.h"
 #include "handles.h"
+#include "quiet_shell.h"
 #include "registry_store.h"
 #include "scheduler.h"
 #include "system_clock.h"
@@ -68,25 +68,6 @@ double StartOnce(const std::wstring& exe, const wchar_t* className) {
   return milliseconds;
 }
 
-class NoActions final : public ActionRecorder {
- protected:
-  void Record(const std::string&) override {}
-};
-
-class NoTimers final : public Timers, public SchedulerView, public WarningSound {
- public:
-  void Switch(TimerId, bool) override {}
-  void SetCountdownTexts(const CountdownTexts&) override {}
-  void SetRemaining(std::string_view) override {}
-  void SetProgress(int, int) override {}
-  void ShowCountdown() override {}
-  void HideCountdown() override {}
-  void ShowMonitoring(bool) override {}
-  void ReportError(std::string_view) override {}
-  void PlayLooping(std::string_view) override {}
-  void PlayOnce(std::string_view) override {}
-};
-
 // 1,000 tasks of the kinds people keep; none due at 03:33 on the clock.
 void StoreTasks(KeyValueStore& key, int count) {
   for (int slot = 1; slot <= count; ++slot) {
@@ -132,11 +113,10 @@ int wmain(int argc, wchar_t** argv) {
   Settings settings;
   TaskStore store(*key, settings);
   store.LoadSettings();
-  NoActions actions;
-  NoTimers shell;
+  QuietShell shell;
   FixedClock clock;
   SystemCounters counters;
-  Scheduler scheduler({store, actions, shell, clock, counters, shell, shell});
+  Scheduler scheduler({store, shell, shell, clock, counters, shell, shell});
   scheduler.Start();
   auto begin = Stopwatch::now();
   for (int i = 0; i < kScans; ++i) scheduler.OnScanTimer();
