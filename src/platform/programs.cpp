@@ -17,6 +17,33 @@ void OpenPath(std::string_view path) {
                 SW_SHOWNORMAL);
 }
 
+DWORD OpenWithShell(HWND owner, const wchar_t* verb, const std::wstring& target, const wchar_t* parameters,
+                    const wchar_t* folder) {
+  SHELLEXECUTEINFOW execute{};
+  execute.cbSize = sizeof execute;
+  execute.fMask = SEE_MASK_FLAG_NO_UI;
+  execute.hwnd = owner;
+  execute.lpVerb = verb;
+  execute.lpFile = target.c_str();
+  execute.lpParameters = parameters;
+  execute.lpDirectory = folder;
+  execute.nShow = SW_SHOWNORMAL;
+  if (ShellExecuteExW(&execute)) return 0;
+  const DWORD error = GetLastError();
+  return error != 0 ? error : ERROR_FILE_NOT_FOUND;
+}
+
+std::string SystemErrorText(DWORD code) {
+  wchar_t* buffer = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+      reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::wstring text(buffer ? buffer : L"", length);
+  LocalFree(buffer);
+  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
+  return text.empty() ? "错误 " + std::to_string(code) : Narrow(text);
+}
+
 std::vector<ProcessEntry> ListProcesses() {
   std::vector<ProcessEntry> processes;
   const UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
@@ -46,12 +73,11 @@ bool StartProgram(const std::wstring& program, std::string_view arguments) {
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = SW_HIDE;
-  PROCESS_INFORMATION process{};
+  PROCESS_INFORMATION started{};
   if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                      nullptr, &startup, &process))
+                      nullptr, &startup, &started))
     return false;
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  const ProcessHandles handles(started);  // nothing waits for it: closed at once
   return true;
 }
 

@@ -15,6 +15,15 @@ namespace zorvik::platform {
 // part as the working directory.
 void OpenPath(std::string_view path);
 
+// Asks the shell to open `target` (a file or a web address) with `verb`
+// (null: the default verb), as ShellExecute does but without the shell's
+// own error box. Returns 0, or the Windows error code when nothing opened.
+DWORD OpenWithShell(HWND owner, const wchar_t* verb, const std::wstring& target, const wchar_t* parameters,
+                    const wchar_t* folder);
+
+// The system's text for a Windows error code, without its line break.
+std::string SystemErrorText(DWORD code);
+
 struct ProcessEntry {
   DWORD id = 0;
   std::string exeName;
