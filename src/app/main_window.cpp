@@ -312,7 +312,7 @@ void MainWindow::SetCountdownTexts(const CountdownTexts& texts) {
   SetWindowTextW(cancelButton_, Widen(texts.button2).c_str());
 }
 
-void MainWindow::SetRemaining(std::string_view label2) { SetWindowTextW(remainingLabel_, Widen(label2).c_str()); }
+void MainWindow::SetRemaining(std::string_view text) { SetWindowTextW(remainingLabel_, Widen(text).c_str()); }
 
 void MainWindow::SetProgress(int position, int maximum) {
   SendMessageW(progressBar_, PBM_SETRANGE32, 0, maximum);

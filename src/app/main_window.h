@@ -73,7 +73,7 @@ class MainWindow final : public Window, private Timers, private SchedulerView, p
   void Switch(TimerId timer, bool on) override;
   // SchedulerView
   void SetCountdownTexts(const CountdownTexts& texts) override;
-  void SetRemaining(std::string_view label2) override;
+  void SetRemaining(std::string_view text) override;
   void SetProgress(int position, int maximum) override;
   void ShowCountdown() override;
   void HideCountdown() override;

@@ -45,7 +45,7 @@ class SettingsDialog final : public Form, public TaskEditorHost {
  public:
   static constexpr const wchar_t* kClassName = L"TForm3";
 
-  // The control identifiers, named after the form's components.
+  // The control identifiers.
   enum Control : int {
     TaskListView = 201,
     EnableBox = 202,

@@ -33,7 +33,7 @@ class TaskEditor final : public Form {
  public:
   static constexpr const wchar_t* kClassName = L"TForm5";
 
-  // The control identifiers, named after the form's components.
+  // The control identifiers.
   enum Control : int {
     IdleOption = 101, OnceOption, DailyOption, WeeklyOption, MonthlyOption, YearlyOption, AfterBootOption,
     IntervalOption,

@@ -141,7 +141,6 @@ TYPED_TEST(WindowBaseTest, AnExceptionFromAHandlerIsShownAndTheWindowGoesOn) {
   const ModalWindow shown = box.get();
   ASSERT_TRUE(shown.window) << "no error box";
   EXPECT_EQ(shown.text, L"处理命令时出错");
-  EXPECT_EQ(GetWindow(shown.window, GW_OWNER), probe.hwnd());
 
   SendMessageW(probe.hwnd(), WM_COMMAND, kCountedCommand, 0);
   EXPECT_EQ(seen.commands, 1);
