@@ -78,8 +78,9 @@ class RunningTest : public ::testing::Test {
   }
 
   // Starts the test build with its clock at 14:36:58 (or `clock`).
-  HWND Start(const std::wstring& clock = L"2024-05-15 14:36:58") {
-    program_ = std::make_unique<Program>(ZORVIK_RECORDING_EXE,
+  // `exe`: another copy of the test build.
+  HWND Start(const std::wstring& clock = L"2024-05-15 14:36:58", const std::string& exe = ZORVIK_RECORDING_EXE) {
+    program_ = std::make_unique<Program>(exe,
                                          std::vector<std::pair<std::wstring, std::wstring>>{
                                              {L"ZORVIK_TEST_LOG", log_}, {L"ZORVIK_TEST_CLOCK", clock}});
     HWND main = nullptr;
@@ -300,6 +301,27 @@ TEST_F(RunningTest, TaskbarCreatedBringsTheIconBackWithItsState) {
   PostMessageW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
   EXPECT_TRUE(WaitFor([&] { return programTips() == before + 1; }));
   EXPECT_TRUE(testing::TrayIconShown(main));
+}
+
+TEST_F(RunningTest, AHelpFileThatCannotBeOpenedIsToldInTheErrorBox) {
+  // A copy of the program in a folder without its help file.
+  const std::string exe = ZORVIK_RECORDING_EXE;
+  const std::string folder = exe.substr(0, exe.rfind('/')) + "/../no-help";
+  const std::string copy = folder + "/ZorvikRecording.exe";
+  CreateDirectoryW(testing::WindowsPath(folder).c_str(), nullptr);
+  ASSERT_TRUE(CopyFileW(testing::WindowsPath(exe).c_str(), testing::WindowsPath(copy).c_str(), FALSE));
+  DeleteFileW(testing::WindowsPath(folder + "/Zorvik.CHM").c_str());
+  Store({});
+  HWND main = Start(L"2024-05-15 10:00:00", copy);
+  PostMessageW(main, WM_COMMAND, 116, 0);  // 帮助(&H)
+  HWND box = Shown(L"#32770", L"Zorvik2024");
+  ASSERT_TRUE(box);
+  const std::wstring text = WindowText(GetDlgItem(box, 0xFFFF));
+  EXPECT_EQ(text.rfind(L"无法打开“", 0), 0u) << testing::Narrow(text);
+  EXPECT_NE(text.find(L"\\no-help\\Zorvik.CHM”："), std::wstring::npos) << testing::Narrow(text);
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+  EXPECT_TRUE(testing::TrayIconShown(main)) << "the program goes on";
 }
 
 TEST_F(RunningTest, HotkeysHeldByAnotherProgramAreToldOnce) {
