@@ -1,4 +1,4 @@
-// The about box (TForm2): made anew at each use, modeless, gone when closed.
+// The about box: made anew at each use, modeless, gone when closed.
 #pragma once
 
 #include <windows.h>

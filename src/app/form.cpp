@@ -26,11 +26,6 @@ Form::Form(HINSTANCE instance) : instance_(instance) {
   InitCommonControlsEx(&controls);
 }
 
-Form::~Form() {
-  if (hwnd_) DestroyWindow(hwnd_);
-  if (tooltip_) DestroyWindow(tooltip_);
-}
-
 void Form::CreateForm(const wchar_t* className, HWND owner, const wchar_t* caption, int clientWidth,
                       int clientHeight) {
   RegisterWindowClass(instance_, className, DefDlgProcW, DLGWINDOWEXTRA);
@@ -44,30 +39,16 @@ void Form::CreateForm(const wchar_t* className, HWND owner, const wchar_t* capti
   std::vector<DWORD> aligned((words.size() + 1) / 2);
   memcpy(aligned.data(), words.data(), words.size() * sizeof(WORD));
 
-  CreateDialogIndirectParamW(instance_, reinterpret_cast<const DLGTEMPLATE*>(aligned.data()), owner,
-                             DialogProcedure, reinterpret_cast<LPARAM>(this));
+  CreateFromTemplate(instance_, reinterpret_cast<const DLGTEMPLATE*>(aligned.data()), owner);
   SizeAndCentre(hwnd_, clientWidth, clientHeight);
 }
 
-INT_PTR CALLBACK Form::DialogProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) {
-    auto* self = reinterpret_cast<Form*>(lParam);
-    SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
-    self->hwnd_ = hwnd;
-    self->font_ = CreateSongtiFont(13);
-    self->tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd, nullptr,
-                                     self->instance_, nullptr);
-    self->Build();
-    return TRUE;
-  }
-  auto* self = reinterpret_cast<Form*>(GetWindowLongPtrW(hwnd, DWLP_USER));
-  if (!self) return FALSE;
-  if (message == WM_NCDESTROY) {
-    self->hwnd_ = nullptr;
-    return FALSE;
-  }
-  return self->HandleMessage(message, wParam, lParam) ? TRUE : FALSE;
+void Form::OnCreate() {
+  font_ = CreateSongtiFont(13);
+  tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance_,
+                             nullptr);
+  Build();
 }
 
 HWND Form::AddControl(const wchar_t* windowClass, const wchar_t* text, DWORD style, int id, int x, int y, int width,

@@ -9,17 +9,14 @@
 #include <string_view>
 
 #include "handles.h"
+#include "window.h"
 
 namespace zorvik {
 
-class Form {
+class Form : public Window {
  public:
-  Form(const Form&) = delete;
-  Form& operator=(const Form&) = delete;
-  virtual ~Form();
+  ~Form() override { Destroy(); }
 
-  HWND hwnd() const { return hwnd_; }
-  HWND Item(int id) const { return GetDlgItem(hwnd_, id); }
   bool IsOpen() const { return hwnd_ && IsWindowVisible(hwnd_); }
   void BringForward() const;
 
@@ -31,8 +28,6 @@ class Form {
   void CreateForm(const wchar_t* className, HWND owner, const wchar_t* caption, int clientWidth,
                   int clientHeight);
   virtual void Build() = 0;
-  // Returns true when the message was handled (DWLP_MSGRESULT carries any result).
-  virtual bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) = 0;
 
   // A child control at 96-DPI coordinates, in the form's font.
   HWND AddControl(const wchar_t* windowClass, const wchar_t* text, DWORD style, int id, int x, int y, int width,
@@ -41,13 +36,13 @@ class Form {
   void SetHint(HWND control, std::string_view hint);
 
   HINSTANCE instance_;
-  HWND hwnd_ = nullptr;
 
  private:
-  static INT_PTR CALLBACK DialogProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  // The font, the hints' tooltip window, then the controls.
+  void OnCreate() final;
 
   UniqueGdi<HFONT> font_;
-  HWND tooltip_ = nullptr;
+  HWND tooltip_ = nullptr;  // owned by the form's window, and destroyed with it
 };
 
 // Text of a control, and setting it, in the program's UTF-8.

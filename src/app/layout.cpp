@@ -5,10 +5,8 @@
 namespace zorvik {
 
 int Scaled(int pixels) {
-  HDC screen = GetDC(nullptr);
-  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
-  return MulDiv(pixels, dpi, 96);
+  const UniqueWindowDc screen = GetWindowDc(nullptr);
+  return MulDiv(pixels, GetDeviceCaps(screen.get(), LOGPIXELSY), 96);
 }
 
 bool RegisterWindowClass(HINSTANCE instance, const wchar_t* className, WNDPROC procedure, int extraBytes) {
@@ -43,12 +41,12 @@ HWND CreateControl(HWND parent, const wchar_t* className, const wchar_t* text, D
   // descenders, and more so once the font is scaled.
   const DWORD type = style & SS_TYPEMASK;
   if (_wcsicmp(className, L"STATIC") == 0 && type <= SS_RIGHT && font) {
-    HDC dc = GetDC(control);
-    const HGDIOBJ old = SelectObject(dc, font);
+    const UniqueWindowDc dc = GetWindowDc(control);
     RECT line{};
-    DrawTextW(dc, L"国g", -1, &line, DT_CALCRECT | DT_SINGLELINE);
-    SelectObject(dc, old);
-    ReleaseDC(control, dc);
+    {
+      const SelectedObject selected = SelectInto(dc.get(), font);
+      DrawTextW(dc.get(), L"国g", -1, &line, DT_CALCRECT | DT_SINGLELINE);
+    }
     const int lineHeight = line.bottom;
     if (lineHeight > Scaled(b.bottom))
       SetWindowPos(control, nullptr, 0, 0, Scaled(b.right), lineHeight, SWP_NOMOVE | SWP_NOZORDER);

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <cwchar>
+#include <stdexcept>
 #include <utility>
 
 #include "about_box.h"
@@ -21,6 +22,7 @@ namespace {
 
 constexpr UINT kShowResetNotice = WM_APP + 1;
 constexpr UINT kShowErrors = WM_APP + 2;
+constexpr UINT kShowUnregisteredHotkeys = WM_APP + 3;
 constexpr wchar_t kTipEnabled[] = L"Zorvik2024-启用";
 constexpr wchar_t kTipDisabled[] = L"Zorvik2024-禁用";
 constexpr wchar_t kUpdatePage[] = L"https://www.example.com/zorvik/update";
@@ -29,6 +31,7 @@ constexpr wchar_t kHomePage[] = L"https://www.example.com/zorvik/";
 constexpr const wchar_t* kHotkeyAtomNames[] = {L"MyHotkeyF7", L"MyHotkeyF8", L"MyHotkeyF9", L"MyHotkeyF10",
                                                L"MyHotkeyF11"};
 constexpr UINT kHotkeyKeys[] = {VK_F7, VK_F8, VK_F9, VK_F10, VK_F11};
+constexpr const char* kHotkeyKeyNames[] = {"F7", "F8", "F9", "F10", "F11"};
 constexpr Hotkey kHotkeys[] = {Hotkey::F7, Hotkey::F8, Hotkey::F9, Hotkey::F10, Hotkey::F11};
 
 UINT_PTR TimerIdentifier(TimerId timer) { return static_cast<UINT_PTR>(timer) + 1; }
@@ -38,6 +41,7 @@ HICON LoadTrayIcon(HINSTANCE instance, int id) {
                                        GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
 }
 
+// What the error box says of a file or page the shell could not open.
 std::string UserName() {
   wchar_t name[256] = {};
   DWORD size = static_cast<DWORD>(std::size(name));
@@ -49,28 +53,13 @@ std::string UserName() {
 MainWindow::MainWindow(HINSTANCE instance, ProgramParts parts) : instance_(instance), parts_(std::move(parts)) {}
 
 void MainWindow::Create() {
-  RegisterWindowClass(instance_, kClassName, WindowProcedure);
-
   // The countdown's frame: fixed size, a close box only, above other windows.
-  CreateWindowExW(WS_EX_TOPMOST | WS_EX_CONTROLPARENT, kClassName, L"正在关闭 Windows...",
-                  WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 0, nullptr, nullptr, instance_, this);
+  CreatePlain(instance_, kClassName, WS_EX_TOPMOST | WS_EX_CONTROLPARENT, L"正在关闭 Windows...",
+              WS_POPUP | WS_CAPTION | WS_SYSMENU, nullptr);
 }
 
-LRESULT CALLBACK MainWindow::WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    self->hwnd_ = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  return self ? self->HandleMessage(message, wParam, lParam) : DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
-LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+std::optional<LRESULT> MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_CREATE:
-      FormCreate();
-      return 0;
     case WM_TIMER:
       if (!scheduler_) return 0;
       if (wParam == TimerIdentifier(TimerId::Scan)) scheduler_->OnScanTimer();
@@ -78,14 +67,11 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam == TimerIdentifier(TimerId::Pause)) scheduler_->OnPauseTimer();
       return 0;
     case kTrayCallbackMessage:
-      TrayCallback(lParam);
-      return 0;
-    case WM_COMMAND:
-      OnCommand(LOWORD(wParam));
+      OnTrayIcon(lParam);
       return 0;
     case WM_HOTKEY:
       if (OnHotkey(wParam)) return 1;
-      break;
+      return std::nullopt;
     case DM_GETDEFID:
       // Enter presses the cancel button, as Esc does.
       return MAKELRESULT(IDC_CANCEL_COUNTDOWN, DC_HASDEFID);
@@ -95,13 +81,8 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case kShowErrors:
       ShowQueuedErrors();
       return 0;
-    case WM_CLOSE:
-      FormClose();
-      DestroyWindow(hwnd_);
-      return 0;
-    case WM_DESTROY:
-      FormDestroy();
-      PostQuitMessage(0);
+    case kShowUnregisteredHotkeys:
+      ShowUnregisteredHotkeys();
       return 0;
     default:
       break;
@@ -110,10 +91,26 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     AddTrayIcon();
     return 0;
   }
-  return DefWindowProcW(hwnd_, message, wParam, lParam);
+  return std::nullopt;
 }
 
-void MainWindow::FormCreate() {
+bool MainWindow::OnClose() {
+  Shell_NotifyIconW(NIM_DELETE, &trayIconData_);
+  settingsOpener_.reset();
+  scheduler_.reset();
+  store_.reset();
+  storeKey_.reset();
+  DestroyWindow(hwnd_);
+  return true;
+}
+
+void MainWindow::OnDestroy() {
+  for (ATOM atom : hotkeyAtoms_) UnregisterHotKey(hwnd_, atom);
+  for (ATOM atom : hotkeyAtoms_) GlobalDeleteAtom(atom);
+  PostQuitMessage(0);
+}
+
+void MainWindow::OnCreate() {
   // The actions come first: making them enables the shutdown privilege.
   actions_ = parts_.makeActions(instance_, hwnd_);
   if (!IsAdminGroupMember()) actions_->ShowReminder(kNotAdministratorNotice);
@@ -142,7 +139,7 @@ void MainWindow::FormCreate() {
     ShowErrorBox(nullptr, error);
   }
   KeyValueStore& runKey = runKey_ ? static_cast<KeyValueStore&>(*runKey_) : unavailableRunKey_;
-  settingsOpener_.emplace(instance_, SettingsContext{storeKey, settings_, runKey, Narrow(ExecutablePath()),
+  settingsOpener_.emplace(instance_, SettingsContext{*store_, storeKey, runKey, Narrow(ExecutablePath()),
                                                      OsMajorVersion(), *this});
 
   try {
@@ -192,22 +189,13 @@ void MainWindow::RegisterHotkeys() {
     ATOM atom = GlobalFindAtomW(kHotkeyAtomNames[i]);
     hotkeyAtoms_[i] = atom ? atom : GlobalAddAtomW(kHotkeyAtomNames[i]);
   }
-  for (std::size_t i = 0; i < hotkeyAtoms_.size(); ++i)
-    RegisterHotKey(hwnd_, hotkeyAtoms_[i], modifiers, kHotkeyKeys[i]);
+  for (std::size_t i = 0; i < hotkeyAtoms_.size(); ++i) {
+    if (!RegisterHotKey(hwnd_, hotkeyAtoms_[i], modifiers, kHotkeyKeys[i]))
+      unregisteredHotkeys_.push_back((modifiers ? "Ctrl+" : "") + std::string(kHotkeyKeyNames[i]));
+  }
+  // Told once start-up is over: a key another program holds does nothing here.
+  if (!unregisteredHotkeys_.empty()) PostMessageW(hwnd_, kShowUnregisteredHotkeys, 0, 0);
   popupMenu_ = CreateTrayMenu(captions);
-}
-
-void MainWindow::FormClose() {
-  Shell_NotifyIconW(NIM_DELETE, &trayIconData_);
-  settingsOpener_.reset();
-  scheduler_.reset();
-  store_.reset();
-  storeKey_.reset();
-}
-
-void MainWindow::FormDestroy() {
-  for (ATOM atom : hotkeyAtoms_) UnregisterHotKey(hwnd_, atom);
-  for (ATOM atom : hotkeyAtoms_) GlobalDeleteAtom(atom);
 }
 
 void MainWindow::AddTrayIcon() {
@@ -225,7 +213,7 @@ void MainWindow::UpdateTrayIcon(HICON icon, const wchar_t* tip) {
   Shell_NotifyIconW(NIM_MODIFY, &trayIconData_);
 }
 
-void MainWindow::TrayCallback(LPARAM mouseMessage) {
+void MainWindow::OnTrayIcon(LPARAM mouseMessage) {
   if (mouseMessage != WM_LBUTTONDOWN && mouseMessage != WM_RBUTTONDOWN) return;
   SetForegroundWindow(hwnd_);
   POINT cursor{};
@@ -236,11 +224,11 @@ void MainWindow::TrayCallback(LPARAM mouseMessage) {
   PostMessageW(hwnd_, WM_NULL, 0, 0);
 }
 
-void MainWindow::OnCommand(UINT id) {
-  if (!scheduler_) return;
-  if (const std::optional<TrayItem> item = TrayItemForCommand(id)) {
+bool MainWindow::OnCommand(int id, int) {
+  if (!scheduler_) return true;
+  if (const std::optional<TrayItem> item = TrayItemForCommand(static_cast<UINT>(id))) {
     RunTrayItem(*item, settings_, *actions_);
-    return;
+    return true;
   }
   switch (id) {
     case IDC_RUN_NOW:
@@ -273,6 +261,7 @@ void MainWindow::OnCommand(UINT id) {
     default:
       break;
   }
+  return true;
 }
 
 bool MainWindow::OnHotkey(WPARAM id) {
@@ -295,6 +284,7 @@ void MainWindow::SetCountdownMaximum(int seconds) { SendMessageW(progressBar_, P
 
 void MainWindow::OnOpenHelp() {
   const std::wstring path = ExecutableFolder() + L"Zorvik.CHM";
+  // A missing help file is the shell's to report, as any document it cannot open.
   ShellExecuteW(hwnd_, nullptr, path.c_str(), L"", L"", SW_SHOWNORMAL);
 }
 
@@ -316,7 +306,7 @@ void MainWindow::SetCountdownTexts(const CountdownTexts& texts) {
   SetWindowTextW(cancelButton_, Widen(texts.cancelCaption).c_str());
 }
 
-void MainWindow::SetRemaining(std::string_view label2) { SetWindowTextW(remainingLabel_, Widen(label2).c_str()); }
+void MainWindow::SetRemaining(std::string_view text) { SetWindowTextW(remainingLabel_, Widen(text).c_str()); }
 
 void MainWindow::SetProgress(int position, int maximum) {
   SendMessageW(progressBar_, PBM_SETRANGE32, 0, maximum);
@@ -350,6 +340,13 @@ void MainWindow::ShowQueuedErrors() {
     queuedErrors_.pop_front();
     ShowErrorBox(nullptr, std::runtime_error(message));
   }
+}
+
+void MainWindow::ShowUnregisteredHotkeys() {
+  std::string keys;
+  for (const std::string& key : unregisteredHotkeys_) keys += (keys.empty() ? "" : "、") + key;
+  const std::wstring text = L"以下热键未能注册，可能已被其他程序占用：" + Widen(keys);
+  MessageBoxW(hwnd_, text.c_str(), L"提示", MB_OK | MB_ICONWARNING);
 }
 
 void MainWindow::ShowResetSettingsNotice() {

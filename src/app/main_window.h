@@ -22,6 +22,7 @@
 #include "sound.h"
 #include "system_clock.h"
 #include "task_store.h"
+#include "window.h"
 
 namespace zorvik {
 
@@ -32,44 +33,47 @@ struct ProgramParts {
   std::unique_ptr<Clock> clock;
 };
 
-class MainWindow final : private Timers, private SchedulerView, private SettingsHost {
+class MainWindow final : public Window, private Timers, private SchedulerView, private SettingsHost {
  public:
   static constexpr const wchar_t* kClassName = L"TForm1";
   static constexpr UINT kTrayCallbackMessage = WM_USER + 1;
   static constexpr UINT kTrayIconId = 100;
 
   MainWindow(HINSTANCE instance, ProgramParts parts);
-  MainWindow(const MainWindow&) = delete;
-  MainWindow& operator=(const MainWindow&) = delete;
+  // The window goes before what it shows: its fonts, icons and menu.
+  ~MainWindow() override { Destroy(); }
 
   // Creates the hidden window and runs the start-up sequence.
   void Create();
 
  private:
-  static LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  // The start-up sequence.
+  void OnCreate() override;
+  bool OnCommand(int id, int notification) override;
+  // The tray icon and the store go; the window is destroyed.
+  bool OnClose() override;
+  // The hotkeys go, and the program ends.
+  void OnDestroy() override;
+  std::optional<LRESULT> OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-  void FormCreate();
   void CreateCountdownControls();
   void RegisterHotkeys();
-  void FormClose();
-  void FormDestroy();
   void AddTrayIcon();
   void UpdateTrayIcon(HICON icon, const wchar_t* tip);
-  void TrayCallback(LPARAM mouseMessage);
-  void OnCommand(UINT id);
+  void OnTrayIcon(LPARAM mouseMessage);
   bool OnHotkey(WPARAM id);
   void OnOpenSettings();
   void OnOpenHelp();
   void OpenWebPage(const wchar_t* address);
   void ShowQueuedErrors();
   void ShowResetSettingsNotice();
+  void ShowUnregisteredHotkeys();
 
   // Timers
   void Switch(TimerId timer, bool on) override;
   // SchedulerView
   void SetCountdownTexts(const CountdownTexts& texts) override;
-  void SetRemaining(std::string_view label2) override;
+  void SetRemaining(std::string_view text) override;
   void SetProgress(int position, int maximum) override;
   void ShowCountdown() override;
   void HideCountdown() override;
@@ -82,7 +86,6 @@ class MainWindow final : private Timers, private SchedulerView, private Settings
 
   HINSTANCE instance_;
   ProgramParts parts_;
-  HWND hwnd_ = nullptr;
   Settings settings_;
   std::unique_ptr<RegistryStore> storeKey_;
   // Stands in for the store when its key cannot be opened, so that the
@@ -105,6 +108,7 @@ class MainWindow final : private Timers, private SchedulerView, private Settings
   UniqueHIcon mainIcon_, enabledIcon_, disabledIcon_;
   UniqueHMenu popupMenu_;
   std::array<ATOM, 5> hotkeyAtoms_{};
+  std::vector<std::string> unregisteredHotkeys_;  // "F10", or "Ctrl+F10"
 
   UniqueGdi<HFONT> font_;
   HWND promptLabel_ = nullptr, remainingLabel_ = nullptr, progressBar_ = nullptr, runNowButton_ = nullptr, cancelButton_ = nullptr;

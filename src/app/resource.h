@@ -5,8 +5,8 @@
 #define IDI_ENASHUT 2
 #define IDI_DISSHUT 3
 
-// Tray menu commands: 100 + the item's number. K1 and L1 have no number of
-// their own and take 150 and 151.
+// Tray menu commands: 100 + the item's place in the menu of old; the lock
+// and clean-up items, which had no number there, take 150 and 151.
 #define IDM_MONITORING 101
 #define IDM_SETTINGS 104
 #define IDM_LOCK 150
@@ -27,7 +27,7 @@
 #define IDM_HELP 116
 #define IDM_EXIT 117
 
-// Controls of the countdown window. BitBtn2 is the cancel button, so Esc
+// Controls of the countdown window. The cancel button is IDCANCEL, so Esc
 // reaches it the way it reaches every dialog's cancel button.
 #define IDC_RUN_NOW 201
 #define IDC_CANCEL_COUNTDOWN IDCANCEL

@@ -51,7 +51,9 @@ SettingsDialog::SettingsDialog(HINSTANCE instance, const SettingsContext& contex
   SetForegroundWindow(hwnd_);
 }
 
-SettingsDialog::~SettingsDialog() = default;
+// The editors' windows are owned by this one: they go first, with it bound
+// no longer.
+SettingsDialog::~SettingsDialog() { Destroy(); }
 
 void SettingsDialog::Build() {
   // Rows are never edited in place: a row's number is the only link to its task.
@@ -106,39 +108,36 @@ void SettingsDialog::Build() {
   SendMessageW(hwnd_, DM_SETDEFID, CancelButton, 0);
 }
 
-bool SettingsDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_COMMAND:
-      switch (LOWORD(wParam)) {
-        case OkButton: OnOk(); return true;
-        case CancelButton:
-        case IDCANCEL: Close(); return true;
-        case BrowseSoundButton: OnBrowseSound(); return true;
-        case AddButton: OnAdd(); return true;
-        case ModifyButton: OnModify(); return true;
-        case DeleteButton: OnDelete(); return true;
-        case ImportButton: OnImport(); return true;
-        case ExportButton: OnExport(); return true;
-        case EnableBox:
-          if (HIWORD(wParam) == CBN_SELCHANGE) OnEnableBoxChanged();
-          return true;
-        default: return false;
-      }
-    case WM_NOTIFY: {
-      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-      if (header->idFrom != TaskListView) return false;
-      if (header->code == NM_CLICK) OnListClick();
-      if (header->code == LVN_COLUMNCLICK) OnColumnClick(reinterpret_cast<const NMLISTVIEW*>(lParam)->iSubItem);
-      // The box stays on its cell, so it goes away when the rows move under it.
-      if (header->code == LVN_BEGINSCROLL) HideEnableBox();
-      return false;
-    }
-    case WM_CLOSE:
-      Close();
+bool SettingsDialog::OnCommand(int id, int notification) {
+  switch (id) {
+    case OkButton: OnOk(); return true;
+    case CancelButton:
+    case IDCANCEL: Close(); return true;
+    case BrowseSoundButton: OnBrowseSound(); return true;
+    case AddButton: OnAdd(); return true;
+    case ModifyButton: OnModify(); return true;
+    case DeleteButton: OnDelete(); return true;
+    case ImportButton: OnImport(); return true;
+    case ExportButton: OnExport(); return true;
+    case EnableBox:
+      if (notification == CBN_SELCHANGE) OnEnableBoxChanged();
       return true;
-    default:
-      return false;
+    default: return false;
   }
+}
+
+bool SettingsDialog::OnNotify(const NMHDR& header) {
+  if (header.idFrom != TaskListView) return false;
+  if (header.code == NM_CLICK) OnListClick();
+  if (header.code == LVN_COLUMNCLICK) OnColumnClick(reinterpret_cast<const NMLISTVIEW&>(header).iSubItem);
+  // The box stays on its cell, so it goes away when the rows move under it.
+  if (header.code == LVN_BEGINSCROLL) HideEnableBox();
+  return false;
+}
+
+bool SettingsDialog::OnClose() {
+  Close();
+  return true;
 }
 
 void SettingsDialog::ShowRows(std::optional<int> selectSlot) {
@@ -170,14 +169,14 @@ void SettingsDialog::ShowRows(std::optional<int> selectSlot) {
 }
 
 void SettingsDialog::ShowOptions() {
-  const Settings& s = context_.settings;
+  const Settings& s = context_.store.settings();
   SetControlText(Item(CountdownMinutesEdit), CountdownMinutesText(s.countdownSeconds));
   SetControlText(Item(SoundPathEdit), s.warningSoundPath);
   SetChecked(Item(CloseProgramsBox), s.closeProgramsBeforeStandby != 0);
   SetChecked(Item(CtrlHotkeysBox), s.ctrlOnHotkeys != 0);
   bool showBootTime = false;
   try {
-    showBootTime = TaskStore(context_.storeKey, context_.settings).ReadShowBootTime() != 0;
+    showBootTime = context_.store.ReadShowBootTime() != 0;
   } catch (const Error&) {
     // Not there (yet): the option is off, as its default says.
   }
@@ -207,7 +206,7 @@ void SettingsDialog::OpenEditor(std::optional<int> slot) {
   // Editors closed since the last time are done with; none of them is on the stack here.
   std::erase_if(editors_, [](const auto& editor) { return !editor->IsOpen(); });
   editors_.push_back(std::make_unique<TaskEditor>(
-      instance_, hwnd_, TaskEditorContext{context_.storeKey, context_.settings, context_.osMajorVersion}, *this,
+      instance_, hwnd_, TaskEditorContext{context_.store, context_.storeKey, context_.osMajorVersion}, *this,
       slot));
 }
 
@@ -234,14 +233,7 @@ void SettingsDialog::OnOk() {
   input.closePrograms = IsChecked(Item(CloseProgramsBox));
   input.ctrlHotkeys = IsChecked(Item(CtrlHotkeysBox));
   input.autostart = IsChecked(Item(AutostartBox));
-  try {
-    const std::int32_t seconds =
-        TaskStore(context_.storeKey, context_.settings).SaveSettings(input, context_.runKey, context_.exePath);
-    context_.host.SetCountdownMaximum(seconds);
-  } catch (const std::exception& error) {
-    ShowErrorBox(hwnd_, error);
-    return;
-  }
+  context_.host.SetCountdownMaximum(context_.store.SaveSettings(input, context_.runKey, context_.exePath));
   Close();
 }
 
@@ -267,12 +259,7 @@ void SettingsDialog::OnDelete() {
     return;
   }
   HideEnableBox();
-  try {
-    TaskStore(context_.storeKey, context_.settings).DeleteTask(*slot);
-  } catch (const std::exception& error) {
-    ShowErrorBox(hwnd_, error);
-    return;
-  }
+  context_.store.DeleteTask(*slot);
   list_.TaskDeleted(*slot);
   for (const auto& editor : editors_) editor->TaskDeleted(*slot);
   ShowRows();
@@ -290,14 +277,9 @@ void SettingsDialog::OnListClick() {
   SendMessageW(list, LVM_GETSUBITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&cell));
   MapWindowPoints(list, hwnd_, reinterpret_cast<POINT*>(&cell), 2);
   SetWindowPos(box, HWND_TOP, cell.left, cell.top, cell.right - cell.left, Scaled(120), 0);
-  try {
-    const std::string flag = TaskStore(context_.storeKey, context_.settings).ReadTaskValue('D', *slot);
-    if (flag == kEnabledFlag) SendMessageW(box, CB_SETCURSEL, 0, 0);
-    if (flag == kDisabledFlag) SendMessageW(box, CB_SETCURSEL, 1, 0);
-  } catch (const std::exception& error) {
-    ShowErrorBox(hwnd_, error);
-    return;
-  }
+  const std::string flag = context_.store.ReadTaskValue('D', *slot);
+  if (flag == kEnabledFlag) SendMessageW(box, CB_SETCURSEL, 0, 0);
+  if (flag == kDisabledFlag) SendMessageW(box, CB_SETCURSEL, 1, 0);
   enableBoxSlot_ = slot;
   ShowWindow(box, SW_SHOW);
 }
@@ -305,12 +287,7 @@ void SettingsDialog::OnListClick() {
 void SettingsDialog::OnEnableBoxChanged() {
   if (!enableBoxSlot_) return;
   const std::string flag = ControlText(Item(EnableBox));
-  try {
-    TaskStore(context_.storeKey, context_.settings).SetTaskEnabled(*enableBoxSlot_, flag);
-  } catch (const std::exception& error) {
-    ShowErrorBox(hwnd_, error);
-    return;
-  }
+  context_.store.SetTaskEnabled(*enableBoxSlot_, flag);
   list_.SetEnableFlag(*enableBoxSlot_, flag);
   LVITEMW item{};
   item.iSubItem = static_cast<int>(TaskColumn::Enabled);
@@ -347,12 +324,12 @@ void SettingsDialog::OnImport() {
   if (answer != IDYES && answer != IDNO) return;
   const ImportMode mode = answer == IDYES ? ImportMode::Reset : ImportMode::Append;
   try {
-    ImportSettingsFile(context_.storeKey, context_.settings, data, mode);
+    ImportSettingsFile(context_.storeKey, context_.store.settings(), data, mode);
   } catch (const Error& error) {
     ShowMessage(hwnd_, error.what(), L"失败", kFailed);
     return;
   }
-  context_.host.SetCountdownMaximum(context_.settings.countdownSeconds);
+  context_.host.SetCountdownMaximum(context_.store.settings().countdownSeconds);
   if (mode == ImportMode::Reset) {
     for (const auto& editor : editors_) editor->AllTasksReplaced();
   }
@@ -363,7 +340,7 @@ void SettingsDialog::OnImport() {
 
 void SettingsDialog::ShowStore() {
   try {
-    list_ = TaskList(TaskStore(context_.storeKey, context_.settings).ReadAllTasks());
+    list_ = TaskList(context_.store.ReadAllTasks());
   } catch (const std::exception& error) {
     ShowErrorBox(hwnd_, error);
   }
@@ -374,13 +351,7 @@ void SettingsDialog::ShowStore() {
 void SettingsDialog::OnExport() {
   const auto path = ChooseFileToSave(hwnd_, {L"导出Zorvik设置", L"文本文件(*.txt)|*.txt", 1, {}});
   if (!path) return;
-  std::string text;
-  try {
-    text = ComposeSettingsFile(context_.storeKey, context_.settings, LocalDateTimeText());
-  } catch (const std::exception& error) {
-    ShowErrorBox(hwnd_, error);
-    return;
-  }
+  const std::string text = ComposeSettingsFile(context_.storeKey, context_.store.settings(), LocalDateTimeText());
   switch (WriteWholeFile(*path, EncodeExportFile(text, EncodeGbk))) {
     case WriteOutcome::Written:
       break;

@@ -1,4 +1,4 @@
-// The settings dialog (TForm3): the task list with add, modify, delete,
+// The settings dialog: the task list with add, modify, delete,
 // enable and sort, the options, and the import and export file.
 #pragma once
 
@@ -30,8 +30,10 @@ class SettingsHost {
 };
 
 struct SettingsContext {
+  TaskStore& store;
+  // The key under the store, for the core's import and export, which work
+  // on the key itself.
   KeyValueStore& storeKey;
-  Settings& settings;
   KeyValueStore& runKey;  // where the autostart value lives
   std::string exePath;    // what the autostart value names
   int osMajorVersion;
@@ -43,7 +45,7 @@ class SettingsDialog final : public Form, public TaskEditorHost {
  public:
   static constexpr const wchar_t* kClassName = L"TForm3";
 
-  // The control identifiers, named after the form's components.
+  // The control identifiers.
   enum Control : int {
     TaskListView = 201,
     EnableBox = 202,
@@ -62,7 +64,9 @@ class SettingsDialog final : public Form, public TaskEditorHost {
 
  private:
   void Build() override;
-  bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  bool OnCommand(int id, int notification) override;
+  bool OnNotify(const NMHDR& header) override;
+  bool OnClose() override;
   void TaskWritten(const TaskRecord& row) override;
 
   void ShowRows(std::optional<int> selectSlot = std::nullopt);

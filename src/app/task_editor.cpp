@@ -5,7 +5,6 @@
 #include <array>
 #include <exception>
 
-#include "error_box.h"
 #include "file_dialogs.h"
 #include "layout.h"
 #include "system_clock.h"
@@ -60,10 +59,9 @@ TaskEditor::TaskEditor(HINSTANCE instance, HWND owner, const TaskEditorContext& 
     edited_.emplace(*slot);
     TaskRecord task{*slot, "", "", "", ""};
     try {
-      TaskStore store(context_.storeKey, context_.settings);
-      task.scheduleText = store.ReadTaskValue('A', *slot);
-      task.taskTypeName = store.ReadTaskValue('B', *slot);
-      task.taskArgument = store.ReadTaskValue('C', *slot);
+      task.scheduleText = context_.store.ReadTaskValue('A', *slot);
+      task.taskTypeName = context_.store.ReadTaskValue('B', *slot);
+      task.taskArgument = context_.store.ReadTaskValue('C', *slot);
     } catch (const std::exception& error) {
       loadProblems_ = error.what();
     }
@@ -156,29 +154,29 @@ void TaskEditor::Build() {
   AddControl(WC_BUTTONW, L"取消(&C)", WS_TABSTOP | BS_PUSHBUTTON, CancelButton, 330, 350, 78, 26);
 }
 
-bool TaskEditor::HandleMessage(UINT message, WPARAM wParam, LPARAM) {
-  switch (message) {
-    case WM_COMMAND:
-      switch (LOWORD(wParam)) {
-        case TaskTypeBox:
-          if (HIWORD(wParam) == CBN_SELCHANGE) OnTaskTypeChanged();
-          return true;
-        case BrowseArgumentButton: OnBrowseArgument(); return true;
-        case OkButton: OnOk(); return true;
-        case BrowseTargetButton: OnBrowseTarget(); return true;
-        case CancelButton:
-        case IDCANCEL: Close(); return true;
-        default: return false;
-      }
-    case WM_CLOSE:
-      Close();
+bool TaskEditor::OnCommand(int id, int notification) {
+  switch (id) {
+    case TaskTypeBox:
+      if (notification == CBN_SELCHANGE) OnTaskTypeChanged();
       return true;
-    case kShowLoadProblems:
-      ShowLoadProblems();
-      return true;
-    default:
-      return false;
+    case BrowseArgumentButton: OnBrowseArgument(); return true;
+    case OkButton: OnOk(); return true;
+    case BrowseTargetButton: OnBrowseTarget(); return true;
+    case CancelButton:
+    case IDCANCEL: Close(); return true;
+    default: return false;
   }
+}
+
+bool TaskEditor::OnClose() {
+  Close();
+  return true;
+}
+
+std::optional<LRESULT> TaskEditor::OnMessage(UINT message, WPARAM, LPARAM) {
+  if (message != kShowLoadProblems) return std::nullopt;
+  ShowLoadProblems();
+  return 0;
 }
 
 void TaskEditor::TaskDeleted(int slot) {
@@ -304,21 +302,15 @@ void TaskEditor::OnOk() {
   SetControlText(Item(BootHoursEdit), fields.bootHours);
   SetControlText(Item(BootMinutesEdit), fields.bootMinutes);
 
-  std::optional<int> slot;
-  std::string flag;
-  try {
-    slot = WriteEditorTask(context_.storeKey, context_.settings, edited_ ? &*edited_ : nullptr, task);
-    if (slot) flag = TaskStore(context_.storeKey, context_.settings).ReadTaskValue('D', *slot);
-  } catch (const std::exception& error) {
-    ShowErrorBox(hwnd_, error);
-    return;
-  }
+  const std::optional<int> slot =
+      WriteEditorTask(context_.storeKey, context_.store.settings(), edited_ ? &*edited_ : nullptr, task);
   if (!slot) {
     ShowMessage(hwnd_, kEditedTaskGone, L"提示", MB_OK | MB_ICONWARNING);
     Close();
     return;
   }
-  host_.TaskWritten({*slot, task.scheduleText, task.taskTypeName, fields.argument, flag});
+  host_.TaskWritten(
+      {*slot, task.scheduleText, task.taskTypeName, fields.argument, context_.store.ReadTaskValue('D', *slot)});
   Close();
 }
 

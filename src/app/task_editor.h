@@ -1,4 +1,4 @@
-// The task editor (TForm5): one task's schedule, type and argument. It is
+// The task editor: one task's schedule, type and argument. It is
 // opened by the settings dialog to add a task or to edit one, and its OK
 // writes only that task.
 #pragma once
@@ -24,8 +24,8 @@ class TaskEditorHost {
 };
 
 struct TaskEditorContext {
-  KeyValueStore& storeKey;
-  Settings& settings;
+  TaskStore& store;
+  KeyValueStore& storeKey;  // the key under the store, for the core's editor write
   int osMajorVersion;
 };
 
@@ -33,7 +33,7 @@ class TaskEditor final : public Form {
  public:
   static constexpr const wchar_t* kClassName = L"TForm5";
 
-  // The control identifiers, named after the form's components.
+  // The control identifiers.
   enum Control : int {
     IdleOption = 101, OnceOption, DailyOption, WeeklyOption, MonthlyOption, YearlyOption, AfterBootOption,
     IntervalOption,
@@ -62,7 +62,9 @@ class TaskEditor final : public Form {
 
  private:
   void Build() override;
-  bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  bool OnCommand(int id, int notification) override;
+  bool OnClose() override;
+  std::optional<LRESULT> OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   TaskEditorFields ReadFields() const;
   void ShowFields(const TaskEditorFields& fields);

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "handles.h"
+
 namespace zorvik {
 
 namespace {
@@ -48,7 +50,7 @@ std::optional<std::wstring> ChooseFileToSave(HWND owner, const FileDialogOptions
 
 std::wstring ChooseFolder(HWND owner, std::wstring_view prompt) {
   // The new-style browser is built from COM objects.
-  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  const ComApartment com;
   const std::wstring title(prompt);
   wchar_t name[MAX_PATH] = {};
   BROWSEINFOW browse{};
@@ -61,7 +63,6 @@ std::wstring ChooseFolder(HWND owner, std::wstring_view prompt) {
     wchar_t path[MAX_PATH] = {};
     if (SHGetPathFromIDListW(chosen.get(), path)) folder = path;
   }
-  if (SUCCEEDED(com)) CoUninitialize();
   return folder;
 }
 

@@ -1,7 +1,9 @@
-// Owning wrappers for the Windows handles the program keeps.
+// Owning wrappers for the Windows handles the program keeps, and for the
+// states it sets and must set back (a selected GDI object, COM on a thread).
 #pragma once
 
 #include <windows.h>
+#include <objbase.h>
 
 #include <memory>
 #include <type_traits>
@@ -42,5 +44,47 @@ struct GdiObjectDeleter {
 };
 template <typename T>
 using UniqueGdi = std::unique_ptr<std::remove_pointer_t<T>, GdiObjectDeleter>;
+
+// Both handles that starting a process gives.
+struct ProcessHandles {
+  ProcessHandles() = default;
+  explicit ProcessHandles(const PROCESS_INFORMATION& started)
+      : process(started.hProcess), thread(started.hThread) {}
+  UniqueHandle process, thread;
+};
+
+// A window's device context, released to that window.
+struct DcReleaser {
+  HWND window = nullptr;
+  void operator()(HDC dc) const { ReleaseDC(window, dc); }
+};
+using UniqueWindowDc = std::unique_ptr<std::remove_pointer_t<HDC>, DcReleaser>;
+inline UniqueWindowDc GetWindowDc(HWND window) { return UniqueWindowDc(GetDC(window), DcReleaser{window}); }
+
+// An object selected into a device context: the one it replaced is put
+// back. Holds nothing when the selection failed.
+struct SelectionRestorer {
+  HDC dc = nullptr;
+  void operator()(HGDIOBJ replaced) const { SelectObject(dc, replaced); }
+};
+using SelectedObject = std::unique_ptr<void, SelectionRestorer>;
+inline SelectedObject SelectInto(HDC dc, HGDIOBJ object) {
+  return SelectedObject(SelectObject(dc, object), SelectionRestorer{dc});
+}
+
+// COM on the calling thread for as long as it lives, when it could be started
+// (a thread already in another apartment still has COM, and nothing to undo).
+class ComApartment {
+ public:
+  ComApartment() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+  ~ComApartment() {
+    if (SUCCEEDED(result_)) CoUninitialize();
+  }
+  ComApartment(const ComApartment&) = delete;
+  ComApartment& operator=(const ComApartment&) = delete;
+
+ private:
+  HRESULT result_;
+};
 
 }  // namespace zorvik

@@ -46,12 +46,11 @@ bool StartProgram(const std::wstring& program, std::string_view arguments) {
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = SW_HIDE;
-  PROCESS_INFORMATION process{};
+  PROCESS_INFORMATION started{};
   if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                      nullptr, &startup, &process))
+                      nullptr, &startup, &started))
     return false;
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  const ProcessHandles handles(started);  // nothing waits for it: closed at once
   return true;
 }
 

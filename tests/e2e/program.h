@@ -28,8 +28,7 @@ class Program {
     PROCESS_INFORMATION info{};
     if (CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                        &info)) {
-      process_.reset(info.hProcess);
-      CloseHandle(info.hThread);
+      process_ = std::move(ProcessHandles(info).process);
       id_ = info.dwProcessId;
     }
     for (const auto& [name, value] : environment) SetEnvironmentVariableW(name.c_str(), nullptr);

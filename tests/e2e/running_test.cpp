@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cwchar>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,8 +25,8 @@ using testing::WindowText;
 using Lines = std::vector<std::string>;
 
 constexpr UINT kTrayCallback = WM_USER + 1;
-constexpr int kBitBtn1 = 201, kBitBtn2 = IDCANCEL;
-constexpr int kReminderButton1 = 103;
+constexpr int kRunNowButton = 201, kCancelCountdownButton = IDCANCEL;
+constexpr int kReminderOkButton = 103;
 constexpr int kSettingsAdd = 214;
 
 struct Task {
@@ -126,7 +128,7 @@ class RunningTest : public ::testing::Test {
   std::unique_ptr<Program> program_;
 };
 
-// The static controls of the countdown window, in creation order: Label1, Label2.
+// The static controls of the countdown window, in creation order: the prompt and the time left.
 std::vector<std::wstring> LabelTexts(HWND main) {
   std::vector<std::wstring> texts;
   for (HWND child = GetWindow(main, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
@@ -155,8 +157,8 @@ TEST_F(RunningTest, AShutdownTaskCountsDownInItsWindowAndShutsDown) {
   HWND main = Start();
   ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }));
   EXPECT_EQ(WindowText(main), L"Windows 正在准备关机...");
-  EXPECT_EQ(WindowText(GetDlgItem(main, kBitBtn1)), L"立即关机");
-  EXPECT_EQ(WindowText(GetDlgItem(main, kBitBtn2)), L"取消关机");
+  EXPECT_EQ(WindowText(GetDlgItem(main, kRunNowButton)), L"立即关机");
+  EXPECT_EQ(WindowText(GetDlgItem(main, kCancelCountdownButton)), L"取消关机");
   const std::vector<std::wstring> labels = LabelTexts(main);
   ASSERT_EQ(labels.size(), 2u);
   EXPECT_EQ(labels[0], L"要想取消关机，请按下<取消关机>按钮:剩余");
@@ -179,7 +181,7 @@ TEST_F(RunningTest, CancelRunsNothingAndSwitchesMonitoringOff) {
   HWND main = Start();
   ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }));
   ASSERT_TRUE(HasTip(L"Zorvik2024-启用"));
-  SendMessageW(GetDlgItem(main, kBitBtn2), BM_CLICK, 0, 0);
+  SendMessageW(GetDlgItem(main, kCancelCountdownButton), BM_CLICK, 0, 0);
   EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(main); }));
   EXPECT_TRUE(WaitFor([] { return HasTip(L"Zorvik2024-禁用"); }));
   Sleep(1500);
@@ -281,10 +283,39 @@ TEST_F(RunningTest, TaskbarCreatedBringsTheIconBackWithItsState) {
   EXPECT_TRUE(WaitFor([&] { return testing::TrayIconShown(main); }));
   EXPECT_TRUE(WaitFor([] { return HasTip(L"Zorvik2024-禁用"); }));
 
-  // And when the shell still knew the icon, the add that fails is mended.
+  // And when the shell still knew the icon, the add that fails is mended:
+  // the icon is added again, whole. Its tip is made one that only the shell
+  // holds, so the program's tip comes back only with a new icon. (Wine keeps
+  // the tips of deleted icons: they are counted, not looked for.)
+  const auto programTips = [] {
+    const std::vector<std::wstring> tips = testing::TrayTips();
+    return std::count(tips.begin(), tips.end(), std::wstring(L"Zorvik2024-禁用"));
+  };
+  NOTIFYICONDATAW stale = gone;
+  stale.uFlags = NIF_TIP;
+  wcscpy(stale.szTip, L"陈旧的提示");
+  ASSERT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &stale));
+  ASSERT_TRUE(WaitFor([] { return HasTip(L"陈旧的提示"); }));
+  const auto before = programTips();
   PostMessageW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
-  Sleep(500);
+  EXPECT_TRUE(WaitFor([&] { return programTips() == before + 1; }));
   EXPECT_TRUE(testing::TrayIconShown(main));
+}
+
+TEST_F(RunningTest, HotkeysHeldByAnotherProgramAreToldOnce) {
+  // This test holds F10 and F11 as another program would.
+  ASSERT_TRUE(RegisterHotKey(nullptr, 1, 0, VK_F10));
+  ASSERT_TRUE(RegisterHotKey(nullptr, 2, 0, VK_F11));
+  Store({});
+  Start(L"2024-05-15 10:00:00");
+  HWND box = Shown(L"#32770", L"提示");
+  UnregisterHotKey(nullptr, 1);
+  UnregisterHotKey(nullptr, 2);
+  ASSERT_TRUE(box);
+  EXPECT_EQ(WindowText(GetDlgItem(box, 0xFFFF)), L"以下热键未能注册，可能已被其他程序占用：F10、F11");
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+  EXPECT_FALSE(Shown(L"#32770", L"提示", std::chrono::seconds(2))) << "told more than once";
 }
 
 }  // namespace
@@ -328,7 +359,7 @@ TEST_F(RunningTest, EveryWindowFitsAtThisDpi) {
   check(reminder, "reminder");
   ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }));
   check(main, "countdown");
-  SendMessageW(GetDlgItem(main, kBitBtn2), BM_CLICK, 0, 0);
+  SendMessageW(GetDlgItem(main, kCancelCountdownButton), BM_CLICK, 0, 0);
 
   PostMessageW(main, WM_COMMAND, 115, 0);  // 关于(&A)
   HWND about = Shown(L"TForm2", L"关于...");
@@ -359,11 +390,11 @@ TEST_F(RunningTest, EscAndEnterWorkWithoutAMouse) {
   HWND main = Start();
   HWND reminder = Shown(nullptr, L"Zorvik2021 提示");
   ASSERT_TRUE(reminder);
-  PostMessageW(GetDlgItem(reminder, kReminderButton1), WM_KEYDOWN, VK_ESCAPE, 0);
+  PostMessageW(GetDlgItem(reminder, kReminderOkButton), WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_TRUE(WaitFor([&] { return !IsWindow(reminder); })) << "Esc leaves the reminder open";
 
   ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }));
-  PostMessageW(GetDlgItem(main, kBitBtn2), WM_KEYDOWN, VK_RETURN, 0);
+  PostMessageW(GetDlgItem(main, kCancelCountdownButton), WM_KEYDOWN, VK_RETURN, 0);
   EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(main); })) << "Enter does not cancel the countdown";
   EXPECT_TRUE(WaitFor([&] { return HasTip(L"Zorvik2024-禁用"); }));
 

@@ -112,20 +112,6 @@ std::function<void(HWND)> ChooseFile(const std::wstring& path) {
   };
 }
 
-void PutStore(MemoryStore& key, Settings& settings, const std::vector<TaskRecord>& tasks) {
-  key.values = {{"shutapp", 0}, {"soundpath", std::string()}, {"tishi", 60}, {"kaiji", 0}, {"rejian", 0}};
-  for (std::size_t i = 0; i < tasks.size(); ++i) {
-    const int slot = static_cast<int>(i) + 1;
-    key.values[TaskValueName('A', slot)] = tasks[i].scheduleText;
-    key.values[TaskValueName('B', slot)] = tasks[i].taskTypeName;
-    key.values[TaskValueName('C', slot)] = tasks[i].taskArgument;
-    key.values[TaskValueName('D', slot)] = tasks[i].enableFlag;
-  }
-  key.values["TaskNum"] = static_cast<std::int32_t>(tasks.size());
-  settings = Settings{};
-  settings.taskCount = static_cast<std::int32_t>(tasks.size());
-}
-
 std::string Text(MemoryStore& key, const std::string& name) { return key.ReadText(name); }
 
 }  // namespace zorvik::testing

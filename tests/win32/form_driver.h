@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "key_value_store.h"
+#include "store_fixture.h"
 #include "task_store.h"
 
 namespace zorvik::testing {
@@ -61,7 +64,18 @@ std::function<void(HWND)> ChooseFile(const std::wstring& path);
 
 // A store as start-up leaves it, holding `tasks` in slots 1..n, and the
 // copies that go with it.
-void PutStore(MemoryStore& key, Settings& settings, const std::vector<TaskRecord>& tasks);
 std::string Text(MemoryStore& key, const std::string& name);
+
+// A test over an in-memory key, its copies, and the one task store that the
+// dialogs share, as the main window's is.
+class StoreTest : public ::testing::Test {
+ protected:
+  // The key as start-up leaves it, holding `tasks` in slots 1..n.
+  void Put(const std::vector<TaskRecord>& tasks) { PutStore(key, settings, tasks); }
+
+  MemoryStore key;
+  Settings settings;
+  TaskStore store{key, settings};
+};
 
 }  // namespace zorvik::testing

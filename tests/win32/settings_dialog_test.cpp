@@ -60,9 +60,9 @@ void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-class SettingsDialogTest : public ::testing::Test {
+class SettingsDialogTest : public StoreTest {
  protected:
-  void SetUp() override { PutStore(key, settings, ThreeTasks()); }
+  void SetUp() override { Put(ThreeTasks()); }
   void TearDown() override {
     dialog.reset();
     Pump();
@@ -101,11 +101,10 @@ class SettingsDialogTest : public ::testing::Test {
     return editors.size() == 1 ? editors.front() : nullptr;
   }
 
-  MemoryStore key, runKey;
-  Settings settings;
+  MemoryStore runKey;
   RecordingHost host;
   SortDirection sortDirection;
-  SettingsContext context{key, settings, runKey, kExePath, 6, host};
+  SettingsContext context{store, key, runKey, kExePath, 6, host};
   std::unique_ptr<SettingsDialog> dialog;
 };
 
@@ -267,7 +266,7 @@ TEST_F(SettingsDialogTest, TheEnableBoxChangesOnlyTheTaskOfItsRow) {
 }
 
 TEST_F(SettingsDialogTest, AddWritesANewTaskAndAppendsItsRow) {
-  PutStore(key, settings, {});
+  Put({});
   Open();
   Click(Item(D::AddButton));
   TaskEditor* editor = OnlyEditor();
@@ -358,12 +357,13 @@ TEST_F(SettingsDialogTest, ClosingTheDialogClosesItsEditorsUnwritten) {
   EXPECT_EQ(std::get<std::int32_t>(key.values["TaskNum"]), 3);
 }
 
-TEST(SettingsOpenerTest, ASecondUseBringsTheOpenDialogForward) {
-  MemoryStore key, runKey;
-  Settings settings;
-  PutStore(key, settings, {});
+using SettingsOpenerTest = StoreTest;
+
+TEST_F(SettingsOpenerTest, ASecondUseBringsTheOpenDialogForward) {
+  Put({});
+  MemoryStore runKey;
   RecordingHost host;
-  SettingsOpener opener(GetModuleHandleW(nullptr), {key, settings, runKey, kExePath, 6, host});
+  SettingsOpener opener(GetModuleHandleW(nullptr), {store, key, runKey, kExePath, 6, host});
   opener.Open();
   SettingsDialog* first = opener.dialog();
   opener.Open();
@@ -450,7 +450,7 @@ TEST_F(ImportExportTest, ExportThenImportWithYesGivesBackTheStoreAndRefreshesThe
   EXPECT_TRUE(ReadBytes(file).starts_with("\xEF\xBB\xBF"));
   const auto exported = key.values;
 
-  PutStore(key, settings, {{1, "每天1时0分", "提醒", "x", "启用"}});
+  Put({{1, "每天1时0分", "提醒", "x", "启用"}});
   key.values["tishi"] = 30;
   settings.countdownSeconds = 30;
   dialog.reset();

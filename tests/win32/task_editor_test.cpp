@@ -53,23 +53,21 @@ std::wstring HintOf(HWND form, HWND control) {
   return text;
 }
 
-class TaskEditorTest : public ::testing::Test {
+class TaskEditorTest : public StoreTest {
  protected:
-  void SetUp() override { PutStore(key, settings, {{1, "每天8时0分", "提醒", "x", "禁用"}}); }
+  void SetUp() override { Put({{1, "每天8时0分", "提醒", "x", "禁用"}}); }
   void TearDown() override {
     editor.reset();
     Pump();
   }
   void Open(std::optional<int> slot = std::nullopt, int osMajorVersion = 6) {
     editor = std::make_unique<TaskEditor>(GetModuleHandleW(nullptr), nullptr,
-                                          TaskEditorContext{key, settings, osMajorVersion}, rows, slot);
+                                          TaskEditorContext{store, key, osMajorVersion}, rows, slot);
     Pump();
   }
   HWND Item(int id) const { return editor->Item(id); }
   bool Shown(int id) const { return IsWindowVisible(Item(id)) != FALSE; }
 
-  MemoryStore key;
-  Settings settings;
   RowCollector rows;
   std::unique_ptr<TaskEditor> editor;
 };
@@ -215,7 +213,7 @@ TEST_F(TaskEditorTest, OkComposesTheTaskFromTheControls) {
        "空闲10分钟", "备份文件", "D:\\a.doc*E:\\bak*1", "D:\\a.doc"},
   };
   for (const Case& c : cases) {
-    PutStore(key, settings, {});
+    Put({});
     rows.rows.clear();
     Open();
     c.fill(*editor);
@@ -236,7 +234,7 @@ TEST_F(TaskEditorTest, OkComposesTheTaskFromTheControls) {
 }
 
 TEST_F(TaskEditorTest, AfterBootBoxesShowTheZerosWritten) {
-  PutStore(key, settings, {});
+  Put({});
   Open();
   Click(Item(E::AfterBootOption));
   SetText(Item(E::BootMinutesEdit), L"90");
@@ -246,7 +244,7 @@ TEST_F(TaskEditorTest, AfterBootBoxesShowTheZerosWritten) {
 }
 
 TEST_F(TaskEditorTest, ACountOkCannotWriteIsRefusedWithItsField) {
-  PutStore(key, settings, {});
+  Put({});
   Open();
   Click(Item(E::IntervalOption));
   SetText(Item(E::IntervalMinutesEdit), L"0");  // every 0 minutes would never come
