@@ -22,6 +22,7 @@ class QuietShell final : public ActionRecorder, public Timers, public SchedulerV
   void ReportError(std::string_view) override {}
   void PlayLooping(std::string_view) override {}
   void PlayOnce(std::string_view) override {}
+  void Stop() override {}
 
   int recorded = 0;
 

@@ -64,7 +64,6 @@ std::optional<LRESULT> MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM
       if (!scheduler_) return 0;
       if (wParam == TimerIdentifier(TimerId::Scan)) scheduler_->OnScanTimer();
       if (wParam == TimerIdentifier(TimerId::Countdown)) scheduler_->OnCountdownTimer();
-      if (wParam == TimerIdentifier(TimerId::Pause)) scheduler_->OnPauseTimer();
       return 0;
     case kTrayCallbackMessage:
       OnTrayIcon(lParam);

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace zorvik {
 
@@ -27,10 +28,22 @@ class Error : public std::runtime_error {
   ErrorKind kind_;
 };
 
+// A text as a message quotes it: at most 60 characters, and "…" where it
+// was cut, so that a box never grows wider than the screen.
+inline std::string TextForMessage(std::string_view text) {
+  constexpr int kLongest = 60;
+  int characters = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    // A UTF-8 character starts at every byte that is not a continuation byte.
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && characters++ == kLongest)
+      return std::string(text.substr(0, i)) + "…";
+  }
+  return std::string(text);
+}
+
 // Builds "<before>'<value>'<after>", the shape of every conversion message.
-inline Error QuotedError(const std::string& before, const std::string& value,
-                         const std::string& after) {
-  return Error(before + "'" + value + "'" + after, ErrorKind::NotConvertible);
+inline Error QuotedError(const std::string& before, std::string_view value, const std::string& after) {
+  return Error(before + "'" + TextForMessage(value) + "'" + after, ErrorKind::NotConvertible);
 }
 
 }  // namespace zorvik

@@ -50,6 +50,61 @@ std::optional<Schedule> ParseSchedule(std::string_view scheduleText) {
 
 namespace {
 
+// Whether a converted field lies outside [low, high]; a field that did not
+// convert is not judged here.
+bool Outside(const ScheduleNumber& field, int low, int high) {
+  const std::optional<std::int32_t>& v = field.converted();
+  return v && (*v < low || *v > high);
+}
+
+bool Negative(const ScheduleNumber& field) {
+  const std::optional<std::int32_t>& v = field.converted();
+  return v && *v < 0;
+}
+
+int DaysInMonth(int month) {
+  constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};  // a leap year's
+  return kDays[month - 1];
+}
+
+}  // namespace
+
+std::string WhyNeverDue(const Schedule& s) {
+  const bool clockTime = s.kind != ScheduleKind::Idle && s.kind != ScheduleKind::AfterBoot &&
+                         s.kind != ScheduleKind::Interval;
+  switch (s.kind) {
+    case ScheduleKind::Idle:
+      if (Negative(s.n)) return "空闲分钟数不能为负数";
+      break;
+    case ScheduleKind::Weekly:
+      if (Outside(s.week, 0, 6)) return "星期应为0到7";
+      break;
+    case ScheduleKind::Monthly:
+      if (Outside(s.day, 1, 31)) return "日应为1到31";
+      break;
+    case ScheduleKind::Yearly:
+      if (Outside(s.month, 1, 12)) return "月应为1到12";
+      if (Outside(s.day, 1, 31)) return "日应为1到31";
+      if (s.month.converted() && s.day.converted() && *s.day.converted() > DaysInMonth(*s.month.converted()))
+        return IntToStr(*s.month.converted()) + "月没有" + IntToStr(*s.day.converted()) + "日";
+      break;
+    case ScheduleKind::AfterBoot:
+      if (s.hour.converted() && s.minute.converted() &&
+          std::int64_t{*s.hour.converted()} * 60 + *s.minute.converted() < 0)
+        return "开机时间不能为负数";
+      break;
+    case ScheduleKind::Once:
+    case ScheduleKind::Daily:
+    case ScheduleKind::Interval:
+      break;
+  }
+  if (clockTime && Outside(s.hour, 0, 23)) return "时应为0到23";
+  if (clockTime && Outside(s.minute, 0, 59)) return "分应为0到59";
+  return {};
+}
+
+namespace {
+
 // Minutes are worked out in 64 bits: a field may hold any 32-bit number, and
 // a total that overflowed 32 bits would match some unrelated minute.
 std::int64_t MinutesOf(const Schedule& s) { return std::int64_t{s.hour.value()} * 60 + s.minute.value(); }

@@ -37,6 +37,8 @@ class ScheduleNumber {
   explicit ScheduleNumber(std::string_view text);
   // Throws Error ("'x' is not a valid integer value") for a field that did not convert.
   std::int32_t value() const;
+  // The value, or none for a field that did not convert.
+  const std::optional<std::int32_t>& converted() const { return value_; }
 
  private:
   std::optional<std::int32_t> value_;
@@ -54,6 +56,11 @@ struct Schedule {
 // None for a text whose first two characters name no kind.
 std::optional<Schedule> ParseSchedule(std::string_view scheduleText);
 Schedule ParseSchedule(ScheduleKind kind, std::string_view scheduleText);
+
+// Why a schedule can never be due (a week day, month, day, hour or minute
+// outside the calendar, a negative idle or after-boot time), or empty. A
+// field that does not convert is left to ScheduleIsDue to report.
+std::string WhyNeverDue(const Schedule& schedule);
 
 // Whether the schedule is due at this reading of the clock. Throws Error for
 // a field that does not convert ("... is not a valid integer value", "... is

@@ -27,12 +27,11 @@ Scheduler::Scheduler(const SchedulerPorts& ports) : ports_(ports) {}
 
 void Scheduler::Start() {
   ports_.timers.Switch(TimerId::Countdown, false);
-  ports_.timers.Switch(TimerId::Pause, false);
   UpdateScan();
 }
 
 void Scheduler::UpdateScan() {
-  const bool on = monitoring_ && !pausing_ && !counting_ && settingsDialogsOpen_ == 0;
+  const bool on = monitoring_ && !counting_ && settingsDialogsOpen_ == 0;
   if (on == scanOn_) return;
   scanOn_ = on;
   ports_.timers.Switch(TimerId::Scan, on);
@@ -49,43 +48,58 @@ void Scheduler::OnScanTimer() {
       scheduleText = store.ReadTaskValue('A', slot);
       if (scheduleText.empty()) continue;
       const std::string flag = store.ReadTaskValue('D', slot);
-      const std::optional<Schedule>& schedule = ScheduleOf(slot, scheduleText);
-      if (!schedule || flag != kEnabledFlag) continue;
-      if (ScheduleIsDue(*schedule, clock, ports_.counters, dateFormat) &&
-          FirstRunThisMinute(slot, scheduleText, clock)) {
-        Dispatch(slot);
+      SlotState& state = StateOf(slot, scheduleText);
+      if (!state.schedule || flag != kEnabledFlag) continue;
+      if (!state.neverDue.empty()) {
+        ReportBroken(slot, scheduleText, state.neverDue);
+        continue;
       }
+      if (!ScheduleIsDue(*state.schedule, clock, ports_.counters, dateFormat)) {
+        state.ranThisStretch = false;
+        continue;
+      }
+      if (TakeTurn(state, clock)) Dispatch(slot);
     } catch (const Error& error) {
-      // A broken record is told once; telling it at every scan would bury
-      // the user in boxes. A change to its text makes it news again.
-      const std::string report = "第" + IntToStr(slot) + "个任务“" + scheduleText +
-                                 "”有误，在改正之前不会执行：" + error.what();
-      auto [entry, added] = reportedBroken_.try_emplace(slot, report);
-      if (!added && entry->second == report) continue;
-      entry->second = report;
-      ports_.view.ReportError(report);
+      ReportBroken(slot, scheduleText, error.what());
     }
   }
 }
 
-const std::optional<Schedule>& Scheduler::ScheduleOf(int slot, const std::string& scheduleText) {
-  Parsed& parsed = parsed_[slot];
-  if (parsed.scheduleText != scheduleText) {
-    parsed.scheduleText = scheduleText;
-    parsed.schedule = ParseSchedule(scheduleText);
-  }
-  return parsed.schedule;
+void Scheduler::ReportBroken(int slot, const std::string& scheduleText, std::string_view reason) {
+  // A broken record is told once; telling it at every scan would bury the
+  // user in boxes. A change to its text makes it news again.
+  const std::string report = "第" + IntToStr(slot) + "个任务“" + TextForMessage(scheduleText) +
+                             "”有误，在改正之前不会执行：" + std::string(reason);
+  auto [entry, added] = reportedBroken_.try_emplace(slot, report);
+  if (!added && entry->second == report) return;
+  entry->second = report;
+  ports_.view.ReportError(report);
 }
 
-bool Scheduler::FirstRunThisMinute(int slot, const std::string& scheduleText, const ClockReading& clock) {
-  // A task whose minute still matches when the scan comes back (a short
-  // countdown, a return from standby) has had its turn in this minute.
-  const Minute minute{clock.year, clock.month, clock.day, clock.hour, clock.minute};
-  auto [entry, added] = lastDispatch_.try_emplace(slot, Dispatched{minute, scheduleText});
-  if (!added) {
-    if (entry->second.minute == minute && entry->second.scheduleText == scheduleText) return false;
-    entry->second = Dispatched{minute, scheduleText};
+Scheduler::SlotState& Scheduler::StateOf(int slot, const std::string& scheduleText) {
+  SlotState& state = slots_[slot];
+  if (state.scheduleText != scheduleText) {
+    state = SlotState{scheduleText, ParseSchedule(scheduleText), {}, {}, false};
+    if (state.schedule) state.neverDue = WhyNeverDue(*state.schedule);
   }
+  return state;
+}
+
+bool Scheduler::TakeTurn(SlotState& state, const ClockReading& clock) {
+  // An idle or after-boot task stays due for a whole minute of its counter,
+  // which may straddle two clock minutes; it runs once until its counter
+  // has moved on. Every other task runs once in each clock minute it is
+  // due in, however often the scan comes by in that minute (or comes back
+  // to it after a countdown, the settings dialog or standby).
+  const ScheduleKind kind = state.schedule->kind;
+  if (kind == ScheduleKind::Idle || kind == ScheduleKind::AfterBoot) {
+    if (state.ranThisStretch) return false;
+    state.ranThisStretch = true;
+    return true;
+  }
+  const Minute minute{clock.year, clock.month, clock.day, clock.hour, clock.minute};
+  if (state.ranIn == minute) return false;
+  state.ranIn = minute;
   return true;
 }
 
@@ -99,13 +113,6 @@ void Scheduler::Dispatch(int slot) {
     return;
   }
   RunAtOnce(*type, slot);
-  // The pause lets the minute pass; a second immediate task in the same
-  // scan does not stretch it.
-  if (!pausing_) {
-    pausing_ = true;
-    ports_.timers.Switch(TimerId::Pause, true);
-    UpdateScan();
-  }
 }
 
 void Scheduler::RunAtOnce(TaskType type, int slot) {
@@ -139,7 +146,10 @@ void Scheduler::BeginCountdown(PowerAction action, std::string_view wakeSetting)
   ports_.view.SetProgress(position_, std::max(settings.countdownSeconds, 0));
   ports_.view.SetRemaining(RemainingText(settings.countdownSeconds - position_));
   ports_.view.ShowCountdown();
-  if (!settings.warningSoundPath.empty()) ports_.sound.PlayLooping(settings.warningSoundPath);
+  if (!settings.warningSoundPath.empty()) {
+    ports_.sound.PlayLooping(settings.warningSoundPath);
+    loopingSound_ = settings.warningSoundPath;
+  }
   if (ClosesWindowsFirst(action, settings.closeProgramsBeforeStandby == 1)) ports_.actions.CloseOtherWindows();
 }
 
@@ -151,30 +161,42 @@ void Scheduler::OnCountdownTimer() {
   ports_.view.SetProgress(position_, maximum);
   ports_.view.SetRemaining(RemainingText(countdownSeconds - position_));
   if (position_ < countdownSeconds) return;
+  // A warning left looping would go on after a standby or hang-up with no
+  // window left to stop it from.
+  if (loopingSound_) ports_.sound.Stop();
   EndCountdown();
   ExecutePendingAction();
 }
 
 void Scheduler::RunPendingNow() {
   if (!counting_) return;
-  const std::string& sound = ports_.store.settings().warningSoundPath;
-  if (!sound.empty()) ports_.sound.PlayOnce(sound);
+  EndWarningByButton();
   EndCountdown();
   ExecutePendingAction();
 }
 
 void Scheduler::CancelCountdown() {
   if (!counting_) return;
-  const std::string& sound = ports_.store.settings().warningSoundPath;
-  // Playing it once is what ends a looping warning; with none configured
-  // there is nothing to end and nothing to hear.
-  if (!sound.empty()) ports_.sound.PlayOnce(sound);
+  EndWarningByButton();
   EndCountdown();
   pendingAction_.reset();
   SetMonitoring(false);
 }
 
+void Scheduler::EndWarningByButton() {
+  // The buttons play the warning once, which also ends its loop. With no
+  // sound configured (any more) there is nothing to hear, but a loop this
+  // countdown started with an earlier setting must still end.
+  const std::string& sound = ports_.store.settings().warningSoundPath;
+  if (!sound.empty()) {
+    ports_.sound.PlayOnce(sound);
+  } else if (loopingSound_) {
+    ports_.sound.Stop();
+  }
+}
+
 void Scheduler::EndCountdown() {
+  loopingSound_.reset();
   position_ = 0;
   ports_.view.SetProgress(0, std::max(ports_.store.settings().countdownSeconds, 0));
   ports_.view.HideCountdown();
@@ -206,12 +228,6 @@ void Scheduler::ExecutePendingAction() {
   } catch (const Error& error) {
     ports_.view.ReportError(error.what());
   }
-}
-
-void Scheduler::OnPauseTimer() {
-  pausing_ = false;
-  ports_.timers.Switch(TimerId::Pause, false);
-  UpdateScan();
 }
 
 void Scheduler::ToggleMonitoring() { SetMonitoring(!monitoring_); }

@@ -40,7 +40,6 @@ class Scheduler {
   void Start();
 
   void OnScanTimer();  // one scan
-  void OnPauseTimer();  // end of the pause after an immediate task
   void OnCountdownTimer();  // one second of countdown
   void RunPendingNow();  // do it now
   void CancelCountdown();  // cancel
@@ -58,18 +57,28 @@ class Scheduler {
     int year = -1, month = 0, day = 0, hour = 0, minute = 0;
     bool operator==(const Minute&) const = default;
   };
-  struct Dispatched {
-    Minute minute;
+  // What the scan keeps of a slot between scans, for as long as its text
+  // stays the same: a new text starts afresh.
+  struct SlotState {
     std::string scheduleText;
+    std::optional<Schedule> schedule;
+    // Why the schedule can never be due, or empty.
+    std::string neverDue;
+    // The clock minute the task last ran in.
+    std::optional<Minute> ranIn;
+    // A task counted in idle or uptime minutes has run in this stretch of
+    // its counter and waits for a scan that finds it not due.
+    bool ranThisStretch = false;
   };
 
-  // The schedule of a slot's text, parsed when the text is new to the slot.
-  const std::optional<Schedule>& ScheduleOf(int slot, const std::string& scheduleText);
-  // Whether the slot has not yet run in this minute with this text; notes the run.
-  bool FirstRunThisMinute(int slot, const std::string& scheduleText, const ClockReading& clock);
+  SlotState& StateOf(int slot, const std::string& scheduleText);
+  // Whether a due task has not had its run yet; notes the run.
+  static bool TakeTurn(SlotState& state, const ClockReading& clock);
+  void ReportBroken(int slot, const std::string& scheduleText, std::string_view reason);
   void Dispatch(int slot);
   void RunAtOnce(TaskType type, int slot);
   void BeginCountdown(PowerAction action, std::string_view wakeSetting);
+  void EndWarningByButton();
   void EndCountdown();
   void ExecutePendingAction();
   void SetMonitoring(bool on);
@@ -79,7 +88,6 @@ class Scheduler {
   const SchedulerPorts ports_;
 
   bool monitoring_ = true;
-  bool pausing_ = false;
   bool counting_ = false;
   int settingsDialogsOpen_ = 0;
   bool scanOn_ = false;
@@ -87,14 +95,12 @@ class Scheduler {
   std::optional<PowerAction> pendingAction_;
   std::string pendingWakeSetting_;
   int position_ = 0;
+  // The warning the running countdown started, to be stopped with it even
+  // when the setting has changed meanwhile.
+  std::optional<std::string> loopingSound_;
 
-  struct Parsed {
-    std::string scheduleText;
-    std::optional<Schedule> schedule;
-  };
-  std::map<int, Parsed> parsed_;
-  std::map<int, Dispatched> lastDispatch_;
-  // The ScheduleText of each slot whose error the user has been shown.
+  std::map<int, SlotState> slots_;
+  // The report each slot's broken record was last told with.
   std::map<int, std::string> reportedBroken_;
 };
 

@@ -11,12 +11,11 @@
 
 namespace zorvik {
 
-// The scan timer, the countdown's one-second tick, and the end of the pause
-// after an immediate task.
-enum class TimerId { Scan, Countdown, Pause };
+// The scan timer and the countdown's one-second tick.
+enum class TimerId { Scan, Countdown };
 
-// Intervals of the three timers, in milliseconds.
-inline constexpr unsigned kTimerIntervalMs[] = {6000, 1000, 60000};
+// Intervals of the timers, in milliseconds.
+inline constexpr unsigned kTimerIntervalMs[] = {6000, 1000};
 
 class Timers {
  public:
@@ -59,6 +58,8 @@ class WarningSound {
   virtual void PlayLooping(std::string_view path) = 0;
   // Returns when the sound has ended; replaces a looping one.
   virtual void PlayOnce(std::string_view path) = 0;
+  // Ends whatever is playing.
+  virtual void Stop() = 0;
 };
 
 }  // namespace zorvik

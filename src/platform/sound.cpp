@@ -17,4 +17,6 @@ void SystemSound::PlayOnce(std::string_view path) {
   PlaySoundW(Widen(path).c_str(), nullptr, SND_FILENAME | SND_SYNC | SND_NODEFAULT);
 }
 
+void SystemSound::Stop() { PlaySoundW(nullptr, nullptr, 0); }
+
 }  // namespace zorvik

@@ -9,6 +9,7 @@ class SystemSound final : public WarningSound {
  public:
   void PlayLooping(std::string_view path) override;
   void PlayOnce(std::string_view path) override;
+  void Stop() override;
 };
 
 }  // namespace zorvik

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,12 +43,12 @@ class FakeSound : public WarningSound {
  public:
   void PlayLooping(std::string_view path) override { played.push_back("loop " + std::string(path)); }
   void PlayOnce(std::string_view path) override { played.push_back("once " + std::string(path)); }
+  void Stop() override { played.push_back("stop"); }
   Lines played;
 };
 
-// The scan every six seconds, the countdown's tick each second, the pause
-// after an immediate task for a minute; by TimerId.
-constexpr long kIntervalSeconds[] = {6, 1, 60};
+// The scan every six seconds and the countdown's tick each second, by TimerId.
+constexpr long kIntervalSeconds[] = {6, 1};
 
 // Simulated time: one clock for the program's reading and its timers, so a
 // test can let minutes pass and see which timer fired when.
@@ -65,7 +66,7 @@ class SimulatedTime : public Clock, public Timers {
   bool IsOn(TimerId timer) const { return dueAt[static_cast<int>(timer)].has_value(); }
 
   long seconds = 0;
-  std::optional<long> dueAt[3];
+  std::optional<long> dueAt[2];
 };
 
 // Everything a scheduler needs, faked; one per test or per case of a table.
@@ -84,12 +85,11 @@ struct Rig {
   void Run(long duration) {
     for (long end = time.seconds + duration; time.seconds < end;) {
       ++time.seconds;
-      for (int i = 0; i < 3; ++i) {
+      for (int i = 0; i < 2; ++i) {
         if (!time.dueAt[i] || *time.dueAt[i] > time.seconds) continue;
         time.dueAt[i] = time.seconds + kIntervalSeconds[i];
         if (i == 0) scheduler.OnScanTimer();
         if (i == 1) scheduler.OnCountdownTimer();
-        if (i == 2) scheduler.OnPauseTimer();
       }
     }
   }
@@ -174,8 +174,7 @@ TEST(SchedulerTest, EachTaskTypeRunsItsActionOrItsCountdown) {
     r.ScanAt1401();
 
     EXPECT_EQ(r.view.shown, !c.countdownAction.empty());
-    EXPECT_EQ(r.time.IsOn(TimerId::Pause), !c.lines.empty() && c.countdownAction.empty())
-        << "an immediate task starts the pause";
+    EXPECT_EQ(r.time.IsOn(TimerId::Scan), c.countdownAction.empty()) << "only a countdown holds the scan";
     if (!c.countdownAction.empty()) {
       EXPECT_EQ(r.view.texts, CountdownTextsFor(c.countdownAction));
       for (int tick = 0; tick < 3; ++tick) r.scheduler.OnCountdownTimer();
@@ -209,17 +208,29 @@ TEST(SchedulerTest, StandbyAndHibernateCloseWindowsAtTheStartOnlyWithShutapp) {
   }
 }
 
-TEST(SchedulerTest, AnImmediateTaskRunsOnceInItsMinuteAndTheScanResumesAfterThePause) {
+TEST(SchedulerTest, AnImmediateTaskRunsOnceInItsMinuteWhileTheScanGoesOn) {
   Rig r;
   r.AddTask(kAt1401, "提醒", "once");
   r.scheduler.Start();
   r.Run(66);
   EXPECT_EQ(r.actions.lines, Lines{"ShowReminder once"});
-  EXPECT_FALSE(r.time.IsOn(TimerId::Scan));
-  r.Run(60);
-  EXPECT_TRUE(r.time.IsOn(TimerId::Scan)) << "the pause ends 60 s after the dispatch";
+  EXPECT_TRUE(r.time.IsOn(TimerId::Scan));
   r.Run(60 * 3);
   EXPECT_EQ(r.actions.lines, Lines{"ShowReminder once"});
+}
+
+// A task that ran late in its minute used to hold the scan into the next
+// minute, and whatever was due there never ran.
+TEST(SchedulerTest, ATaskDueInTheMinuteAfterALateRunStillRuns) {
+  Rig r;
+  r.AddTask("开机0时0分", "提醒", "boot");  // due at once, whenever the scan comes
+  r.AddTask("每天14时1分", "提醒", "next minute");
+  r.scheduler.Start();
+  r.time.seconds = 54;  // the scan resumes late in 14:00
+  r.scheduler.OnScanTimer();
+  r.time.dueAt[0] = 60;
+  r.Run(60);
+  EXPECT_EQ(r.actions.lines, (Lines{"ShowReminder boot", "ShowReminder next minute"}));
 }
 
 TEST(SchedulerTest, APowerTaskWithAShortCountdownIsNotDispatchedAgainInItsMinute) {
@@ -237,20 +248,16 @@ TEST(SchedulerTest, AnIntervalTaskRunsAtMostOnceInEachMinute) {
   Rig r;
   r.AddTask("每隔1分开始14时0分", "提醒", "tick");
   r.scheduler.Start();
-  r.Run(60 * 10);
-  // Each run holds the scan for 66 s, so some minutes are missed, none run twice.
-  EXPECT_GE(r.Count("ShowReminder tick"), 8);
-  EXPECT_LE(r.Count("ShowReminder tick"), 10);
+  r.Run(60 * 10 - 1);
+  EXPECT_EQ(r.Count("ShowReminder tick"), 10) << "once in each of the ten minutes 14:00 to 14:09";
 }
 
-TEST(SchedulerTest, TwoImmediateTasksInOneScanBothRunUnderOnePause) {
+TEST(SchedulerTest, TwoImmediateTasksInOneScanBothRun) {
   Rig r;
   r.AddTask(kAt1401, "提醒", "first");
   r.AddTask(kAt1401, "清理系统垃圾");
   r.ScanAt1401();
   EXPECT_EQ(r.actions.lines, (Lines{"ShowReminder first", "CleanJunk"}));
-  EXPECT_FALSE(r.time.IsOn(TimerId::Scan));
-  EXPECT_EQ(r.time.dueAt[2], 61 + 60) << "the second task must not restart the pause";
 }
 
 TEST(SchedulerTest, ACountdownCarriesOutItsActionWhenAnImmediateTaskFollowsInTheSameScan) {
@@ -263,7 +270,7 @@ TEST(SchedulerTest, ACountdownCarriesOutItsActionWhenAnImmediateTaskFollowsInThe
   ASSERT_TRUE(r.view.shown);
   EXPECT_EQ(r.actions.lines, (Lines{"CloseOtherWindows", "ShowReminder later slot"}));
 
-  // The pause ends at 14:02:06 while the countdown still runs: the scan stays held.
+  // The countdown holds the scan until it ends.
   r.Run(70);
   EXPECT_TRUE(r.view.shown);
   EXPECT_FALSE(r.time.IsOn(TimerId::Scan));
@@ -307,7 +314,7 @@ TEST(SchedulerTest, ResumesRespectMonitoringSwitchedOff) {
     std::function<void(Rig&)> holdThenSwitchOffThenRelease;
   };
   const std::vector<Case> cases = {
-      {"end of the pause",
+      {"after an immediate task",
        [](Rig& r) {
          r.AddTask(kAt1401, "提醒");
          r.Run(70);
@@ -435,6 +442,245 @@ TEST(SchedulerTest, AWakeSettingThatDoesNotConvertIsReportedAfterTheWindowHides)
   EXPECT_EQ(r.actions.lines, Lines{});
   EXPECT_EQ(r.view.errors.size(), 1u);
   EXPECT_TRUE(r.time.IsOn(TimerId::Scan));
+}
+
+TEST(SchedulerTest, StoppingACountdownStopsTheWarningItStarted) {
+  struct Case {
+    const char* name;
+    std::function<void(Rig&)> stop;
+    Lines played;
+  };
+  const std::vector<Case> cases = {
+      {"cancelled after the sound was cleared in the settings",
+       [](Rig& r) {
+         r.settings.warningSoundPath.clear();
+         r.scheduler.CancelCountdown();
+       },
+       {"loop C:\\warn.wav", "stop"}},
+      {"run now after the sound was cleared",
+       [](Rig& r) {
+         r.settings.warningSoundPath.clear();
+         r.scheduler.RunPendingNow();
+       },
+       {"loop C:\\warn.wav", "stop"}},
+      {"ran out", [](Rig& r) { r.Run(5); }, {"loop C:\\warn.wav", "stop"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig r;
+    r.settings.countdownSeconds = 5;
+    r.settings.warningSoundPath = "C:\\warn.wav";
+    r.AddTask(kAt1401, "待机计算机");
+    r.ScanAt1401();
+    c.stop(r);
+    EXPECT_EQ(r.sound.played, c.played);
+  }
+}
+
+// The scan runs exactly when monitoring is on and neither a countdown nor a
+// settings dialog holds it, whatever order these come and go in.
+TEST(SchedulerTest, TheScanRunsExactlyWhenNothingHoldsIt) {
+  struct Step {
+    const char* what;
+    bool scanOn;
+  };
+  Rig r;
+  r.settings.countdownSeconds = 100;
+  r.AddTask(kAt1401, "关闭计算机");
+  r.scheduler.Start();
+  const auto expect = [&](const Step& step) { EXPECT_EQ(r.time.IsOn(TimerId::Scan), step.scanOn) << step.what; };
+
+  r.scheduler.SettingsDialogOpened();
+  expect({"one dialog open", false});
+  r.scheduler.SettingsDialogOpened();
+  r.scheduler.SettingsDialogClosed();
+  expect({"one of two dialogs closed", false});
+  r.scheduler.SettingsDialogClosed();
+  expect({"the last dialog closed", true});
+  r.scheduler.SettingsDialogClosed();
+  r.scheduler.SettingsDialogOpened();
+  expect({"an unmatched close does not count ahead", false});
+  r.scheduler.SettingsDialogClosed();
+
+  r.ScanAt1401();
+  expect({"countdown", false});
+  r.scheduler.ToggleMonitoring();
+  r.scheduler.ToggleMonitoring();
+  expect({"monitoring back on during the countdown", false});
+  r.scheduler.CancelCountdown();
+  expect({"cancelled: monitoring off", false});
+  r.scheduler.SettingsDialogOpened();
+  r.scheduler.ToggleMonitoring();
+  expect({"monitoring on while a dialog is open", false});
+  r.scheduler.SettingsDialogClosed();
+  expect({"dialog closed with monitoring on", true});
+}
+
+TEST(SchedulerTest, ATaskEditedAfterItRanRunsAgainInTheSameMinute) {
+  Rig r;
+  r.AddTask(kAt1401, "提醒", "first");
+  r.ScanAt1401();
+  r.key.values["A1"] = std::string("每天14时01分");
+  r.time.seconds = 67;
+  r.scheduler.OnScanTimer();
+  r.time.seconds = 73;
+  r.scheduler.OnScanTimer();
+  EXPECT_EQ(r.Count("ShowReminder first"), 2);
+}
+
+TEST(SchedulerTest, ARecordThatCanNeverBeDueIsReportedOnce) {
+  struct Case {
+    std::string text, reason;
+  };
+  const std::vector<Case> cases = {
+      {"每周8日14时1分", "星期应为0到7"},      {"每周07日14时1分", "星期应为0到7"},
+      {"每月32日14时1分", "日应为1到31"},      {"每月0日14时1分", "日应为1到31"},
+      {"每年13月1日14时1分", "月应为1到12"},   {"每年2月30日14时1分", "2月没有30日"},
+      {"每天24时0分", "时应为0到23"},          {"一次2024/5/15日14时60分", "分应为0到59"},
+      {"空闲-5分钟", "空闲分钟数不能为负数"},  {"开机0时-1分", "开机时间不能为负数"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Rig r;
+    r.AddTask(c.text, "提醒");
+    r.scheduler.Start();
+    r.Run(60 * 3);
+    EXPECT_EQ(r.view.errors, Lines{"第1个任务“" + c.text + "”有误，在改正之前不会执行：" + c.reason});
+  }
+  Rig r;
+  r.AddTask("每年2月29日14时1分", "提醒");
+  r.AddTask("每周7日14时1分", "提醒");
+  r.AddTask("每周8日14时1分", "提醒", "", "禁用");
+  r.scheduler.Start();
+  r.Run(60 * 3);
+  EXPECT_EQ(r.view.errors, Lines{}) << "real days, and a disabled task, are not reported";
+}
+
+TEST(SchedulerTest, AVeryLongRecordIsCutInItsReport) {
+  Rig r;
+  const std::string text = "每天14时" + std::string(10000, 'x') + "分";
+  r.AddTask(text, "提醒");
+  r.ScanAt1401();
+  ASSERT_EQ(r.view.errors.size(), 1u);
+  EXPECT_EQ(r.view.errors[0].rfind("第1个任务“每天14时" + std::string(55, 'x') + "…”有误", 0), 0u) << r.view.errors[0];
+  EXPECT_LT(r.view.errors[0].size(), 400u);
+}
+
+// Fourteen days of a dozen tasks of every kind, scanned every six seconds
+// with the timer on time and with up to twenty seconds of delay: each task
+// runs once in each minute it is due (an idle task once each time the
+// machine has been idle long enough, an after-boot task once), and never
+// twice in a minute.
+class Fortnight : public Clock, public Timers, public MinuteCounters {
+ public:
+  // Saturday 2024-05-25 00:00 plus `seconds`; the machine booted an hour before.
+  ClockReading Now() override { return ReadingAt(seconds); }
+  ShortDateFormat DateFormat() override { return kFallbackDateFormat; }
+  void Switch(TimerId timer, bool on) override {
+    if (timer == TimerId::Scan) scanOn = on;
+  }
+  std::uint32_t ReadIdleMinutes() override { return static_cast<std::uint32_t>((seconds - lastInput) / 60); }
+  std::uint32_t ReadUptimeMinutes() override { return static_cast<std::uint32_t>((seconds + 3600) / 60); }
+
+  static ClockReading ReadingAt(long at) {
+    const int day = static_cast<int>(at / 86400);  // days after the 25th of May
+    const int date = 25 + day;
+    const bool june = date > 31;
+    return {2024, june ? 6 : 5, (6 + day) % 7, june ? date - 31 : date, static_cast<int>(at / 3600 % 24),
+            static_cast<int>(at / 60 % 60)};
+  }
+
+  long seconds = 0, lastInput = 0;
+  bool scanOn = false;
+};
+
+TEST(SchedulerSimulationTest, EveryDueTaskRunsOnceInEachDueMinuteOverAFortnight) {
+  const std::vector<std::string> schedules = {
+      "每天8时30分",          "每天23时59分",         "每周1日9时0分",        "每周7日0时0分",
+      "每月1日12时0分",       "每月31日18时45分",     "每年6月1日6时0分",     "一次2024/5/30日14时15分",
+      "每隔7分开始0时3分",    "每隔90分开始23时0分",  "每隔1分开始0时0分",    "空闲10分钟",
+      "开机1时30分"};
+  constexpr long kFortnight = 14 * 86400;
+
+  for (const long maxDelay : {0L, 20L}) {
+    SCOPED_TRACE(maxDelay);
+    MemoryStore key;
+    Settings settings;
+    TaskStore store(key, settings);
+    RecordedActions actions;
+    Fortnight time;
+    FakeView view;
+    FakeSound sound;
+    Scheduler scheduler({store, actions, time, time, time, view, sound});
+    for (std::size_t i = 0; i < schedules.size(); ++i) {
+      const int slot = static_cast<int>(i) + 1;
+      key.values[TaskValueName('A', slot)] = schedules[i];
+      key.values[TaskValueName('B', slot)] = std::string("提醒");
+      key.values[TaskValueName('C', slot)] = std::to_string(slot);
+      key.values[TaskValueName('D', slot)] = std::string("启用");
+    }
+    settings.taskCount = static_cast<int>(schedules.size());
+    scheduler.Start();
+
+    // The user works from 9:00 to 17:00 with a pause of 25 minutes at 12:00
+    // and one of 7 minutes at 15:00; the machine is idle at night.
+    const auto inputAt = [](long at) {
+      const long second = at % 86400;
+      const bool working = second >= 9 * 3600 && second < 17 * 3600;
+      const bool lunch = second >= 12 * 3600 && second < 12 * 3600 + 25 * 60;
+      const bool coffee = second >= 15 * 3600 && second < 15 * 3600 + 7 * 60;
+      return working && !lunch && !coffee;
+    };
+    std::uint32_t random = 12345;
+    std::vector<std::pair<int, long>> runs;  // slot, clock minute
+    long nextScan = 6;
+    for (time.seconds = 0; time.seconds < kFortnight; ++time.seconds) {
+      if (inputAt(time.seconds)) time.lastInput = time.seconds;
+      if (time.seconds < nextScan || !time.scanOn) continue;
+      const std::size_t before = actions.lines.size();
+      scheduler.OnScanTimer();
+      for (std::size_t k = before; k < actions.lines.size(); ++k)
+        runs.emplace_back(std::stoi(actions.lines[k].substr(std::string("ShowReminder ").size())), time.seconds / 60);
+      random = random * 1103515245 + 12345;
+      const long delay = maxDelay == 0 ? 0 : static_cast<long>(random >> 16) % (maxDelay + 1);
+      nextScan = (time.seconds / 6 + 1) * 6 + delay;
+    }
+
+    std::map<int, std::vector<long>> ranIn;
+    for (const auto& [slot, minute] : runs) ranIn[slot].push_back(minute);
+    FakeCounters never;
+    for (std::size_t i = 0; i < schedules.size(); ++i) {
+      const int slot = static_cast<int>(i) + 1;
+      const std::vector<long>& minutes = ranIn[slot];
+      std::vector<long> expected;
+      const Schedule schedule = *ParseSchedule(schedules[i]);
+      if (schedule.kind == ScheduleKind::Idle) {
+        // The tenth idle minute of each idle stretch of 10 minutes or more:
+        // the first minutes of the run, each lunch and each night.
+        long idleSince = 0;
+        for (long at = 1; at < kFortnight; ++at) {
+          if (inputAt(at)) idleSince = at;
+          if (at - idleSince == 600) expected.push_back(at / 60);
+        }
+      } else if (schedule.kind == ScheduleKind::AfterBoot) {
+        expected.push_back(30);  // uptime 1:30 is 0:30 on the clock
+      } else {
+        for (long minute = 0; minute < kFortnight / 60; ++minute) {
+          if (ScheduleIsDue(schedule, Fortnight::ReadingAt(minute * 60), never, kFallbackDateFormat))
+            expected.push_back(minute);
+        }
+      }
+      EXPECT_EQ(minutes.size(), expected.size()) << schedules[i];
+      // Each run falls in a minute it was due in (an idle run may come a
+      // scan into the next clock minute), and no minute has two.
+      for (std::size_t k = 0; k < std::min(minutes.size(), expected.size()); ++k) {
+        EXPECT_LE(minutes[k] - expected[k], 1) << schedules[i] << " run " << k;
+        EXPECT_GE(minutes[k] - expected[k], 0) << schedules[i] << " run " << k;
+      }
+      EXPECT_EQ(std::adjacent_find(minutes.begin(), minutes.end()), minutes.end()) << schedules[i];
+    }
+    EXPECT_EQ(view.errors, Lines{});
+  }
 }
 
 }  // namespace
