@@ -20,9 +20,8 @@
 namespace zorvik {
 namespace {
 
-constexpr UINT kShowResetNotice = WM_APP + 1;
+constexpr UINT kShowNotices = WM_APP + 1;
 constexpr UINT kShowErrors = WM_APP + 2;
-constexpr UINT kShowUnregisteredHotkeys = WM_APP + 3;
 constexpr wchar_t kTipEnabled[] = L"Zorvik2024-启用";
 constexpr wchar_t kTipDisabled[] = L"Zorvik2024-禁用";
 constexpr wchar_t kUpdatePage[] = L"https://www.example.com/zorvik/update";
@@ -33,6 +32,13 @@ constexpr const wchar_t* kHotkeyAtomNames[] = {L"MyHotkeyF7", L"MyHotkeyF8", L"M
 constexpr UINT kHotkeyKeys[] = {VK_F7, VK_F8, VK_F9, VK_F10, VK_F11};
 constexpr const char* kHotkeyKeyNames[] = {"F7", "F8", "F9", "F10", "F11"};
 constexpr Hotkey kHotkeys[] = {Hotkey::F7, Hotkey::F8, Hotkey::F9, Hotkey::F10, Hotkey::F11};
+
+// "a、b、c", as a notice lists names.
+std::string JoinedNames(const std::vector<std::string>& names) {
+  std::string joined;
+  for (const std::string& name : names) joined += (joined.empty() ? "" : "、") + name;
+  return joined;
+}
 
 UINT_PTR TimerIdentifier(TimerId timer) { return static_cast<UINT_PTR>(timer) + 1; }
 
@@ -74,14 +80,11 @@ std::optional<LRESULT> MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM
     case DM_GETDEFID:
       // Enter presses the cancel button, as Esc does.
       return MAKELRESULT(IDC_CANCEL_COUNTDOWN, DC_HASDEFID);
-    case kShowResetNotice:
-      ShowResetSettingsNotice();
+    case kShowNotices:
+      ShowNotices();
       return 0;
     case kShowErrors:
       ShowQueuedErrors();
-      return 0;
-    case kShowUnregisteredHotkeys:
-      ShowUnregisteredHotkeys();
       return 0;
     default:
       break;
@@ -126,11 +129,12 @@ void MainWindow::OnCreate() {
   KeyValueStore& storeKey = storeKey_ ? static_cast<KeyValueStore&>(*storeKey_) : unavailableStore_;
   store_.emplace(storeKey, settings_);
   try {
-    resetSettings_ = store_->LoadSettings();
+    const std::vector<std::string> reset = store_->LoadSettings();
+    if (!reset.empty()) Notify("以下设置的数据类型无效，已恢复为默认值：" + JoinedNames(reset));
+    if (const std::optional<std::string> notice = store_->KeepCountdownUsable()) Notify(*notice);
   } catch (const std::exception& error) {
     ShowErrorBox(nullptr, error);
   }
-  if (!resetSettings_.empty()) PostMessageW(hwnd_, kShowResetNotice, 0, 0);
   scheduler_.emplace(SchedulerPorts{*store_, *actions_, *this, *parts_.clock, counters_, *this, sound_});
   try {
     runKey_ = OpenRunKey();
@@ -188,12 +192,13 @@ void MainWindow::RegisterHotkeys() {
     ATOM atom = GlobalFindAtomW(kHotkeyAtomNames[i]);
     hotkeyAtoms_[i] = atom ? atom : GlobalAddAtomW(kHotkeyAtomNames[i]);
   }
+  std::vector<std::string> unregistered;  // "F10", or "Ctrl+F10"
   for (std::size_t i = 0; i < hotkeyAtoms_.size(); ++i) {
     if (!RegisterHotKey(hwnd_, hotkeyAtoms_[i], modifiers, kHotkeyKeys[i]))
-      unregisteredHotkeys_.push_back((modifiers ? "Ctrl+" : "") + std::string(kHotkeyKeyNames[i]));
+      unregistered.push_back((modifiers ? "Ctrl+" : "") + std::string(kHotkeyKeyNames[i]));
   }
-  // Told once start-up is over: a key another program holds does nothing here.
-  if (!unregisteredHotkeys_.empty()) PostMessageW(hwnd_, kShowUnregisteredHotkeys, 0, 0);
+  // A key another program holds does nothing here, though the menu names it.
+  if (!unregistered.empty()) Notify("以下热键未能注册，可能已被其他程序占用：" + JoinedNames(unregistered));
   popupMenu_ = CreateTrayMenu(captions);
 }
 
@@ -341,18 +346,18 @@ void MainWindow::ShowQueuedErrors() {
   }
 }
 
-void MainWindow::ShowUnregisteredHotkeys() {
-  std::string keys;
-  for (const std::string& key : unregisteredHotkeys_) keys += (keys.empty() ? "" : "、") + key;
-  const std::wstring text = L"以下热键未能注册，可能已被其他程序占用：" + Widen(keys);
-  MessageBoxW(hwnd_, text.c_str(), L"提示", MB_OK | MB_ICONWARNING);
+void MainWindow::Notify(std::string notice) {
+  // Shown once the handler at hand has returned, as errors are.
+  notices_.push_back(std::move(notice));
+  PostMessageW(hwnd_, kShowNotices, 0, 0);
 }
 
-void MainWindow::ShowResetSettingsNotice() {
-  std::string names;
-  for (const std::string& name : resetSettings_) names += (names.empty() ? "" : "、") + name;
-  const std::wstring text = L"以下设置的数据类型无效，已恢复为默认值：" + Widen(names);
-  MessageBoxW(hwnd_, text.c_str(), L"提示", MB_OK | MB_ICONWARNING);
+void MainWindow::ShowNotices() {
+  while (!notices_.empty()) {
+    const std::string notice = std::move(notices_.front());
+    notices_.pop_front();
+    ShowMessage(hwnd_, notice, L"提示", MB_OK | MB_ICONWARNING);
+  }
 }
 
 }  // namespace zorvik

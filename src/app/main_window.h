@@ -66,8 +66,9 @@ class MainWindow final : public Window, private Timers, private SchedulerView, p
   void OnOpenHelp();
   void OpenWebPage(const wchar_t* address);
   void ShowQueuedErrors();
-  void ShowResetSettingsNotice();
-  void ShowUnregisteredHotkeys();
+  // A notice for the user, shown once the handler at hand has returned.
+  void Notify(std::string notice);
+  void ShowNotices();
 
   // Timers
   void Switch(TimerId timer, bool on) override;
@@ -93,7 +94,6 @@ class MainWindow final : public Window, private Timers, private SchedulerView, p
   MemoryStore unavailableStore_;
   // The one task store of the program; the scheduler and the dialogs work on it.
   std::optional<TaskStore> store_;
-  std::vector<std::string> resetSettings_;
   std::unique_ptr<Actions> actions_;
   SystemCounters counters_;
   SystemSound sound_;
@@ -108,7 +108,7 @@ class MainWindow final : public Window, private Timers, private SchedulerView, p
   UniqueHIcon mainIcon_, enabledIcon_, disabledIcon_;
   UniqueHMenu popupMenu_;
   std::array<ATOM, 5> hotkeyAtoms_{};
-  std::vector<std::string> unregisteredHotkeys_;  // "F10", or "Ctrl+F10"
+  std::deque<std::string> notices_;
 
   UniqueGdi<HFONT> font_;
   HWND promptLabel_ = nullptr, remainingLabel_ = nullptr, progressBar_ = nullptr, runNowButton_ = nullptr, cancelButton_ = nullptr;

@@ -233,7 +233,9 @@ void SettingsDialog::OnOk() {
   input.closePrograms = IsChecked(Item(CloseProgramsBox));
   input.ctrlHotkeys = IsChecked(Item(CtrlHotkeysBox));
   input.autostart = IsChecked(Item(AutostartBox));
-  context_.host.SetCountdownMaximum(context_.store.SaveSettings(input, context_.runKey, context_.exePath));
+  const std::optional<std::string> notice = context_.store.SaveSettings(input, context_.runKey, context_.exePath);
+  context_.host.SetCountdownMaximum(context_.store.settings().countdownSeconds);
+  if (notice) ShowMessage(hwnd_, *notice, L"提示", MB_OK | MB_ICONWARNING);
   Close();
 }
 
@@ -323,8 +325,9 @@ void SettingsDialog::OnImport() {
                                  L"是否重置Zorvik的所有设置？", MB_YESNOCANCEL);
   if (answer != IDYES && answer != IDNO) return;
   const ImportMode mode = answer == IDYES ? ImportMode::Reset : ImportMode::Append;
+  std::optional<std::string> notice;
   try {
-    ImportSettingsFile(context_.storeKey, context_.store.settings(), data, mode);
+    notice = ImportSettingsFile(context_.storeKey, context_.store.settings(), data, mode);
   } catch (const Error& error) {
     ShowMessage(hwnd_, error.what(), L"失败", kFailed);
     return;
@@ -336,6 +339,7 @@ void SettingsDialog::OnImport() {
   HideEnableBox();
   // The boxes show what was imported, so that OK cannot write the old options back.
   ShowStore();
+  if (notice) ShowMessage(hwnd_, *notice, L"提示", MB_OK | MB_ICONWARNING);
 }
 
 void SettingsDialog::ShowStore() {

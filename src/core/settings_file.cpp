@@ -245,8 +245,10 @@ SettingsFileData ParseSettingsFile(std::string_view text) {
   return data;
 }
 
-void ImportSettingsFile(KeyValueStore& key, Settings& settings, const SettingsFileData& data,
-                        ImportMode mode) {
+std::optional<std::string> ImportSettingsFile(KeyValueStore& key, Settings& settings, const SettingsFileData& data,
+                                              ImportMode mode) {
+  const std::int32_t countdownSeconds =
+      IsUsableCountdown(data.countdownSeconds) ? data.countdownSeconds : kDefaultCountdownSeconds;
   const std::int64_t oldCount = settings.taskCount;
   const std::int64_t base = mode == ImportMode::Reset ? 0 : oldCount;
   const std::int64_t newCount = base + static_cast<std::int64_t>(data.tasks.size());
@@ -262,7 +264,7 @@ void ImportSettingsFile(KeyValueStore& key, Settings& settings, const SettingsFi
   try {
     journal.WriteInteger(kCloseProgramsValue, data.closeProgramsBeforeStandby);
     journal.WriteText(kWarningSoundValue, data.warningSoundPath);
-    journal.WriteInteger(kCountdownSecondsValue, data.countdownSeconds);
+    journal.WriteInteger(kCountdownSecondsValue, countdownSeconds);
     journal.WriteInteger(kTaskCountValue, static_cast<std::int32_t>(newCount));
     journal.WriteInteger(kShowBootTimeValue, data.showBootTime);
     journal.WriteInteger(kCtrlOnHotkeysValue, data.ctrlOnHotkeys);
@@ -286,9 +288,11 @@ void ImportSettingsFile(KeyValueStore& key, Settings& settings, const SettingsFi
 
   settings.closeProgramsBeforeStandby = data.closeProgramsBeforeStandby;
   settings.warningSoundPath = data.warningSoundPath;
-  settings.countdownSeconds = data.countdownSeconds;
+  settings.countdownSeconds = countdownSeconds;
   settings.taskCount = static_cast<std::int32_t>(newCount);
   settings.ctrlOnHotkeys = data.ctrlOnHotkeys;
+  if (countdownSeconds != data.countdownSeconds) return CountdownReplacedNotice(data.countdownSeconds);
+  return std::nullopt;
 }
 
 FileEncoding DetectFileEncoding(std::string_view bytes) {

@@ -52,8 +52,10 @@ enum class ImportMode {
 // Writes the file's settings and tasks into the store and, once all of it
 // is written, into the copies. Either everything is written or the store
 // and the copies are left as they were, and an Error says which.
-void ImportSettingsFile(KeyValueStore& key, Settings& settings, const SettingsFileData& data,
-                        ImportMode mode);
+// A countdown out of range is imported as the default, and the notice that
+// says so is returned.
+std::optional<std::string> ImportSettingsFile(KeyValueStore& key, Settings& settings, const SettingsFileData& data,
+                                              ImportMode mode);
 
 enum class FileEncoding { Utf8, Gbk };
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "error.h"
+#include "grammar.h"
 
 namespace zorvik {
 
@@ -249,9 +250,24 @@ void TaskStore::SetTaskEnabled(int slot, std::string_view flag) {
   key_.WriteText(TaskValueName('D', slot), flag);
 }
 
-std::int32_t TaskStore::SaveSettings(const SettingsInput& input, KeyValueStore& runKey,
-                                     std::string_view exePath) {
-  const std::int32_t seconds = CountdownSecondsFromMinutes(input.countdownMinutes);
+bool IsUsableCountdown(std::int32_t seconds) { return seconds >= 1 && seconds <= 24 * 60 * 60; }
+
+std::string CountdownReplacedNotice(std::int32_t seconds) {
+  return "关机前等待时间" + IntToStr(seconds) + "秒不在1秒到24小时之间，已改用默认的60秒。";
+}
+
+std::optional<std::string> TaskStore::KeepCountdownUsable() {
+  const std::int32_t seconds = settings_.countdownSeconds;
+  if (IsUsableCountdown(seconds)) return std::nullopt;
+  key_.WriteInteger(kCountdownSecondsValue, kDefaultCountdownSeconds);
+  settings_.countdownSeconds = kDefaultCountdownSeconds;
+  return CountdownReplacedNotice(seconds);
+}
+
+std::optional<std::string> TaskStore::SaveSettings(const SettingsInput& input, KeyValueStore& runKey,
+                                                   std::string_view exePath) {
+  const std::int32_t typed = CountdownSecondsFromMinutes(input.countdownMinutes);
+  const std::int32_t seconds = IsUsableCountdown(typed) ? typed : kDefaultCountdownSeconds;
 
   key_.WriteInteger(kShowBootTimeValue, input.showBootTime ? 1 : 0);
   key_.WriteInteger(kCountdownSecondsValue, seconds);
@@ -268,7 +284,8 @@ std::int32_t TaskStore::SaveSettings(const SettingsInput& input, KeyValueStore& 
   if (runKey.HasValue(kRunValueName)) runKey.DeleteValue(kRunValueName);
   // Quoted: unquoted, "C:\Program Files\..." would let C:\Program.exe run at logon.
   if (input.autostart) runKey.WriteText(kRunValueName, Quote(exePath));
-  return seconds;
+  if (seconds != typed) return CountdownReplacedNotice(typed);
+  return std::nullopt;
 }
 
 bool TaskStore::AutostartIsOn(KeyValueStore& runKey, std::string_view exePath) {

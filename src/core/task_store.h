@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,13 @@ struct SettingsInput {
 // "'%s' is not a valid floating point value" for anything else.
 std::int32_t CountdownSecondsFromMinutes(std::string_view minutesText);
 
+// The countdown runs from one second to a day. Shorter, it would end before
+// it could be cancelled; longer is a slip of the keyboard or a broken file.
+// Outside that the default of 60 seconds runs, and the user is told.
+inline constexpr std::int32_t kDefaultCountdownSeconds = 60;
+bool IsUsableCountdown(std::int32_t seconds);
+std::string CountdownReplacedNotice(std::int32_t seconds);
+
 // Seconds as the dialog shows them in minutes: general format, 15
 // significant digits (90 -> "1.5", 100 -> "1.66666666666667").
 std::string CountdownMinutesText(std::int32_t seconds);
@@ -82,10 +90,15 @@ class TaskStore {
 
   // Writes the options and the autostart entry under `runKey`, which is
   // written quoted so that a path with spaces cannot start another program.
-  // Returns the countdown seconds, for the countdown's progress maximum.
-  // A minutes text that is not a number fails before anything is written.
-  std::int32_t SaveSettings(const SettingsInput& input, KeyValueStore& runKey,
-                            std::string_view exePath);
+  // A minutes text that is not a number fails before anything is written;
+  // a countdown out of range is saved as the default, and the notice that
+  // says so is returned.
+  std::optional<std::string> SaveSettings(const SettingsInput& input, KeyValueStore& runKey,
+                                          std::string_view exePath);
+
+  // Puts the default in place of a stored countdown out of range; returns
+  // the notice that says so.
+  std::optional<std::string> KeepCountdownUsable();
 
   // Whether the autostart value names this program, quoted or not.
   static bool AutostartIsOn(KeyValueStore& runKey, std::string_view exePath);

@@ -66,6 +66,21 @@ TEST(SettingsFileExportTest, AnEmptyStoreEndsWithTheRejianLine) {
   EXPECT_TRUE(file.ends_with("\r\nTaskNum=0\r\nkaiji=1\r\nrejian=-1\r\n")) << file;
 }
 
+TEST(SettingsFileImportTest, ACountdownOutOfRangeIsImportedAsTheDefaultAndTold) {
+  for (const char* tishi : {"tishi=-60", "tishi=0", "tishi=86401"}) {
+    SCOPED_TRACE(tishi);
+    MemoryStore key;
+    Settings settings;
+    PutStore(key, settings, {});
+    const std::optional<std::string> notice =
+        ImportSettingsFile(key, settings, ParseSettingsFile(Lines({tishi, "TaskNum=0"})), ImportMode::Reset);
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_NE(notice->find(std::string(tishi).substr(6) + "秒"), std::string::npos) << *notice;
+    EXPECT_EQ(key.ReadInteger("tishi"), 60);
+    EXPECT_EQ(settings.countdownSeconds, 60);
+  }
+}
+
 TEST(SettingsFileImportTest, ExportThenResetImportGivesBackTheSameValues) {
   MemoryStore source;
   Settings sourceSettings;

@@ -285,7 +285,7 @@ TEST_F(TaskStoreTest, SaveSettingsWritesOptionsAndCopies) {
   MemoryStore run;
   SettingsInput input{true, "1.5", "c:\\warn.wav", true, true, true};
 
-  EXPECT_EQ(store.SaveSettings(input, run, kExe), 90);
+  EXPECT_EQ(store.SaveSettings(input, run, kExe), std::nullopt);
 
   const Values expected = {{"shutapp", 1}, {"soundpath", std::string("c:\\warn.wav")}, {"tishi", 90},
                            {"TaskNum", 0}, {"kaiji", 1},                               {"rejian", 1}};
@@ -297,12 +297,45 @@ TEST_F(TaskStoreTest, SaveSettingsWritesOptionsAndCopies) {
   EXPECT_EQ(run.values, (Values{{"Vevidi", std::string(kQuotedExe)}}));
 
   input = {false, "", "c:\\warn.wav", false, false, false};
-  EXPECT_EQ(store.SaveSettings(input, run, kExe), 60);
+  EXPECT_EQ(store.SaveSettings(input, run, kExe), std::nullopt);
   EXPECT_EQ(key.ReadInteger("kaiji"), 0);
   EXPECT_EQ(key.ReadInteger("tishi"), 60);
   EXPECT_EQ(settings.closeProgramsBeforeStandby, 0);
   EXPECT_EQ(settings.ctrlOnHotkeys, 0);
   EXPECT_TRUE(run.values.empty());
+}
+
+// A countdown that ends before it can be cancelled, or lasts past a day, is
+// replaced by the default wherever it comes from, and the user is told.
+TEST_F(TaskStoreTest, ACountdownOutOfRangeGivesWayToTheDefault) {
+  struct Case {
+    std::string minutes;
+    std::int32_t saved;
+    bool told;
+  };
+  const Case cases[] = {
+      {"0", 60, true},      {"0.001", 60, true}, {"0.01", 1, false},
+      {"1440", 86400, false}, {"1440.01", 60, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.minutes);
+    MemoryStore run;
+    const std::optional<std::string> notice =
+        store.SaveSettings({false, c.minutes, "", false, false, false}, run, kExe);
+    EXPECT_EQ(key.ReadInteger("tishi"), c.saved);
+    EXPECT_EQ(settings.countdownSeconds, c.saved);
+    EXPECT_EQ(notice.has_value(), c.told);
+  }
+  EXPECT_EQ(CountdownReplacedNotice(-60), "关机前等待时间-60秒不在1秒到24小时之间，已改用默认的60秒。");
+
+  for (const std::int32_t stored : {-60, 0, 86401, 2147483647}) {
+    key.values["tishi"] = stored;
+    store.LoadSettings();
+    EXPECT_EQ(store.KeepCountdownUsable(), CountdownReplacedNotice(stored));
+    EXPECT_EQ(key.ReadInteger("tishi"), 60) << "repaired in the store";
+    EXPECT_EQ(settings.countdownSeconds, 60);
+    EXPECT_EQ(store.KeepCountdownUsable(), std::nullopt) << "told once";
+  }
 }
 
 TEST_F(TaskStoreTest, SaveSettingsWritesTheSoundPathOnlyWhenItChanged) {
