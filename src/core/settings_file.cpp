@@ -247,6 +247,9 @@ SettingsFileData ParseSettingsFile(std::string_view text) {
 
 void ImportSettingsFile(KeyValueStore& key, Settings& settings, const SettingsFileData& data,
                         ImportMode mode) {
+  // A deletion left half done would otherwise be finished at the next start
+  // over the imported tasks.
+  TaskStore(key, settings).FinishInterruptedDelete();
   const std::int64_t oldCount = settings.taskCount;
   const std::int64_t base = mode == ImportMode::Reset ? 0 : oldCount;
   const std::int64_t newCount = base + static_cast<std::int64_t>(data.tasks.size());

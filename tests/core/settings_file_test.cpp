@@ -236,6 +236,30 @@ TEST(SettingsFileImportTest, ARefusedWriteLeavesTasksAndSettingsAsBefore) {
   }
 }
 
+TEST(SettingsFileImportTest, ADeleteLeftHalfDoneIsNotFinishedOverTheImportedTasks) {
+  MemoryStore key;
+  Settings settings;
+  PutStore(key, settings, NumberedTasks(3, "old"));
+  key.writesLeft = 4;  // the deletion is refused half-way
+  EXPECT_NE(ErrorText([&] { TaskStore(key, settings).DeleteTask(1); }), "no error");
+  key.writesLeft.reset();
+
+  std::vector<std::string> lines = {"TaskNum=3"};
+  for (const TaskRecord& task : NumberedTasks(3, "new")) {
+    const std::string n = std::to_string(task.slot);
+    lines.insert(lines.end(), {"A" + n + "=" + task.scheduleText, "B" + n + "=" + task.taskTypeName,
+                               "C" + n + "=" + task.taskArgument, "D" + n + "=" + task.enableFlag});
+  }
+  std::string file;
+  for (const std::string& line : lines) file += line + "\r\n";
+  ImportSettingsFile(key, settings, ParseSettingsFile(file), ImportMode::Reset);
+
+  Settings restarted;
+  TaskStore store(key, restarted);
+  store.LoadSettings();
+  EXPECT_EQ(store.ReadAllTasks(), NumberedTasks(3, "new"));
+}
+
 TEST(SettingsFileEncodingTest, TellsUtf8FromGbk) {
   const std::pair<std::string, FileEncoding> cases[] = {
       {"\xEF\xBB\xBFtishi=60\r\n", FileEncoding::Utf8},       // mark, ASCII after it
