@@ -23,6 +23,7 @@ namespace {
 constexpr UINT kShowResetNotice = WM_APP + 1;
 constexpr UINT kShowErrors = WM_APP + 2;
 constexpr UINT kShowUnregisteredHotkeys = WM_APP + 3;
+constexpr UINT kShowTaskCountNotice = WM_APP + 4;
 constexpr wchar_t kTipEnabled[] = L"Zorvik2024-启用";
 constexpr wchar_t kTipDisabled[] = L"Zorvik2024-禁用";
 constexpr wchar_t kUpdatePage[] = L"https://www.example.com/zorvik/update";
@@ -84,6 +85,9 @@ std::optional<LRESULT> MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM
     case kShowUnregisteredHotkeys:
       ShowUnregisteredHotkeys();
       return 0;
+    case kShowTaskCountNotice:
+      ShowTaskCountNotice();
+      return 0;
     default:
       break;
   }
@@ -132,6 +136,7 @@ void MainWindow::OnCreate() {
     ShowErrorBox(nullptr, error);
   }
   if (!resetSettings_.empty()) PostMessageW(hwnd_, kShowResetNotice, 0, 0);
+  if (store_->taskCountRepair()) PostMessageW(hwnd_, kShowTaskCountNotice, 0, 0);
   scheduler_.emplace(SchedulerPorts{*store_, *actions_, *this, *parts_.clock, counters_, *this, sound_});
   try {
     runKey_ = OpenRunKey();
@@ -346,6 +351,12 @@ void MainWindow::ShowUnregisteredHotkeys() {
   std::string keys;
   for (const std::string& key : unregisteredHotkeys_) keys += (keys.empty() ? "" : "、") + key;
   const std::wstring text = L"以下热键未能注册，可能已被其他程序占用：" + Widen(keys);
+  MessageBoxW(hwnd_, text.c_str(), L"提示", MB_OK | MB_ICONWARNING);
+}
+
+void MainWindow::ShowTaskCountNotice() {
+  if (!store_ || !store_->taskCountRepair()) return;
+  const std::wstring text = Widen(TaskCountNotice(*store_->taskCountRepair()));
   MessageBoxW(hwnd_, text.c_str(), L"提示", MB_OK | MB_ICONWARNING);
 }
 

@@ -67,6 +67,7 @@ class MainWindow final : public Window, private Timers, private SchedulerView, p
   void OpenWebPage(const wchar_t* address);
   void ShowQueuedErrors();
   void ShowResetSettingsNotice();
+  void ShowTaskCountNotice();
   void ShowUnregisteredHotkeys();
 
   // Timers
