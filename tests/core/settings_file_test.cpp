@@ -236,6 +236,20 @@ TEST(SettingsFileImportTest, ARefusedWriteLeavesTasksAndSettingsAsBefore) {
   }
 }
 
+TEST(SettingsFileImportTest, ARollbackThatCannotPutEverythingBackSaysSo) {
+  MemoryStore key;
+  Settings settings;
+  PutStore(key, settings, NumberedTasks(2, "old"));
+  key.writesLeft = 3;  // the fourth write and every one after it are refused, the restores too
+
+  EXPECT_EQ(ErrorText([&] {
+              ImportSettingsFile(key, settings, ParseSettingsFile(Lines({"soundpath=new.wav", "tishi=30", "shutapp=0",
+                                                                         "TaskNum=1", "A1=每天9时0分"})),
+                                 ImportMode::Reset);
+            }),
+            "导入失败，原来的任务和设置未能全部恢复。\nFailed to set data for 'TaskNum'");
+}
+
 TEST(SettingsFileImportTest, ADeleteLeftHalfDoneIsNotFinishedOverTheImportedTasks) {
   MemoryStore key;
   Settings settings;
