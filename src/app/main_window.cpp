@@ -132,6 +132,7 @@ void MainWindow::OnCreate() {
     const std::vector<std::string> reset = store_->LoadSettings();
     if (!reset.empty()) Notify("以下设置的数据类型无效，已恢复为默认值：" + JoinedNames(reset));
     if (const std::optional<std::string> notice = store_->KeepCountdownUsable()) Notify(*notice);
+    if (store_->taskCountRepair()) Notify(TaskCountNotice(*store_->taskCountRepair()));
   } catch (const std::exception& error) {
     ShowErrorBox(nullptr, error);
   }

@@ -44,20 +44,29 @@ std::int32_t MemoryStore::ReadInteger(std::string_view name) {
   throw WrongTypeError(name);
 }
 
-void MemoryStore::WriteText(std::string_view name, std::string_view value) {
+void MemoryStore::CheckWrite(std::string_view name) {
   if (failWritesTo && *failWritesTo == name) throw WriteRefusedError(name);
+  if (!writesLeft) return;
+  if (*writesLeft <= 0) throw WriteRefusedError(name);
+  --*writesLeft;
+}
+
+void MemoryStore::WriteText(std::string_view name, std::string_view value) {
+  CheckWrite(name);
   // Like the registry, a write replaces a value of the other type.
   values.insert_or_assign(std::string(name), Value(std::string(value)));
 }
 
 void MemoryStore::WriteInteger(std::string_view name, std::int32_t value) {
-  if (failWritesTo && *failWritesTo == name) throw WriteRefusedError(name);
+  CheckWrite(name);
   values.insert_or_assign(std::string(name), Value(value));
 }
 
 void MemoryStore::DeleteValue(std::string_view name) {
   auto it = values.find(name);
-  if (it != values.end()) values.erase(it);
+  if (it == values.end()) return;
+  CheckWrite(name);
+  values.erase(it);
 }
 
 }  // namespace zorvik

@@ -26,7 +26,8 @@ class KeyValueStore {
   // A refused write fails with "Failed to set data for '%s'".
   virtual void WriteText(std::string_view name, std::string_view value) = 0;
   virtual void WriteInteger(std::string_view name, std::int32_t value) = 0;
-  // Deleting a missing value is not an error.
+  // Deleting a missing value is not an error; a refused deletion fails as a
+  // refused write does.
   virtual void DeleteValue(std::string_view name) = 0;
 };
 
@@ -36,7 +37,9 @@ Error WrongTypeError(std::string_view name);
 Error WriteRefusedError(std::string_view name);
 
 // An in-memory key, for tests and benchmarks. `failWritesTo` makes the
-// writes of one value fail, as a refused registry write would.
+// writes and the deletion of one value fail, as a refused registry write
+// would; `writesLeft` lets that many writes and deletions through and refuses
+// every one after them, as a program stopped half-way would have left it.
 class MemoryStore : public KeyValueStore {
  public:
   using Value = std::variant<std::string, std::int32_t>;
@@ -50,6 +53,10 @@ class MemoryStore : public KeyValueStore {
 
   std::map<std::string, Value, std::less<>> values;
   std::optional<std::string> failWritesTo;
+  std::optional<int> writesLeft;
+
+ private:
+  void CheckWrite(std::string_view name);
 };
 
 }  // namespace zorvik

@@ -249,6 +249,9 @@ std::optional<std::string> ImportSettingsFile(KeyValueStore& key, Settings& sett
                                               ImportMode mode) {
   const std::int32_t countdownSeconds =
       IsUsableCountdown(data.countdownSeconds) ? data.countdownSeconds : kDefaultCountdownSeconds;
+  // A deletion left half done would otherwise be finished at the next start
+  // over the imported tasks.
+  TaskStore(key, settings).FinishInterruptedDelete();
   const std::int64_t oldCount = settings.taskCount;
   const std::int64_t base = mode == ImportMode::Reset ? 0 : oldCount;
   const std::int64_t newCount = base + static_cast<std::int64_t>(data.tasks.size());

@@ -1,6 +1,7 @@
 #include "task_editor_model.h"
 
 #include <array>
+#include <exception>
 #include <limits>
 
 #include "error.h"
@@ -433,6 +434,12 @@ std::optional<int> WriteEditorTask(KeyValueStore& key, Settings& settings, const
     } else {
       slot = store.AppendTask(task.scheduleText, task.taskTypeName, task.taskArgument);
     }
+  } catch (const std::exception& failure) {
+    const bool restored = journal.Rollback();
+    settings = before;
+    // The refused write alone would read as if nothing had changed.
+    if (!restored) throw Error(std::string("保存任务失败，原来的任务未能全部恢复。\n") + failure.what());
+    throw;
   } catch (...) {
     journal.Rollback();
     settings = before;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <optional>
+#include <system_error>
 
 #include "error.h"
 #include "grammar.h"
@@ -139,8 +141,22 @@ std::string TaskValueName(char letter, int slot) {
   return name;
 }
 
+std::string TaskCountNotice(const TaskCountRepair& repair) {
+  const std::string now = std::to_string(repair.taskCount);
+  switch (repair.found) {
+    case TaskCountRepair::Found::NotANumber:
+      return "任务数 TaskNum 原来不是整数，已改为实有的任务数 " + now + "。";
+    case TaskCountRepair::Found::Missing:
+      return "任务数 TaskNum 原来不存在，已改为实有的任务数 " + now + "。";
+    case TaskCountRepair::Found::Number:
+      break;
+  }
+  return "任务数 TaskNum 原为 " + std::to_string(repair.storedCount) + "，与实有的任务不符，已改为 " + now + "。";
+}
+
 std::vector<std::string> TaskStore::LoadSettings() {
   settings_ = Settings{};
+  taskCountRepair_.reset();
   std::vector<std::string> reset;
 
   // A value of the wrong type (hand-edited, or left by another program) must
@@ -178,11 +194,50 @@ std::vector<std::string> TaskStore::LoadSettings() {
   loadInteger(kCloseProgramsValue, settings_.closeProgramsBeforeStandby);
   loadText(kWarningSoundValue, settings_.warningSoundPath);
   loadInteger(kCountdownSecondsValue, settings_.countdownSeconds);
-  loadInteger(kTaskCountValue, settings_.taskCount);
+  LoadTaskCount();
   std::int32_t showBootTime = 0;  // read here only so that it exists for later reads
   loadInteger(kShowBootTimeValue, showBootTime);
   loadInteger(kCtrlOnHotkeysValue, settings_.ctrlOnHotkeys);
   return reset;
+}
+
+// The count is what every scan walks and where the next task goes, so one
+// that cannot be trusted would hide tasks, send a new one where it is never
+// read, or make each scan walk millions of empty slots. A count whose last
+// slot is there is kept as it is, even with slots missing below it: those
+// have always read as unused ones.
+void TaskStore::LoadTaskCount() {
+  FinishInterruptedDelete();
+
+  TaskCountRepair repair;
+  if (!key_.HasValue(kTaskCountValue)) {
+    repair.found = TaskCountRepair::Found::Missing;
+  } else {
+    try {
+      repair.storedCount = key_.ReadInteger(kTaskCountValue);
+    } catch (const Error& error) {
+      if (error.kind() != ErrorKind::WrongType) throw;
+      repair.found = TaskCountRepair::Found::NotANumber;
+    }
+  }
+  if (repair.found == TaskCountRepair::Found::Number && repair.storedCount >= 0 &&
+      (repair.storedCount == 0 || key_.HasValue(TaskValueName('A', repair.storedCount)) ||
+       repair.storedCount <= CountPresentSlots())) {
+    settings_.taskCount = repair.storedCount;
+    return;
+  }
+  repair.taskCount = CountPresentSlots();
+  settings_.taskCount = repair.taskCount;
+  key_.WriteInteger(kTaskCountValue, repair.taskCount);
+  // A new key has no count and no tasks: that is the default, not a repair.
+  if (repair.found != TaskCountRepair::Found::Missing || repair.taskCount != 0) taskCountRepair_ = repair;
+}
+
+// Walks only as far as the slots really go, however large the stored count.
+int TaskStore::CountPresentSlots() {
+  int count = 0;
+  while (count < std::numeric_limits<std::int32_t>::max() && key_.HasValue(TaskValueName('A', count + 1))) ++count;
+  return count;
 }
 
 std::int32_t TaskStore::ReadShowBootTime() { return key_.ReadInteger(kShowBootTimeValue); }
@@ -208,9 +263,17 @@ std::string TaskStore::ReadTaskValue(char letter, int slot) {
 
 int TaskStore::AppendTask(std::string_view scheduleText, std::string_view taskTypeName,
                           std::string_view taskArgument) {
+  FinishInterruptedDelete();
+  // Slots past the count can be left by a run that stopped before it wrote
+  // the count; they are tasks all the same, so the new one goes after them
+  // and they are counted again rather than overwritten.
+  int slot = std::max(settings_.taskCount, 0);
+  do {
+    if (slot == std::numeric_limits<std::int32_t>::max()) throw Error("任务数已达上限，不能再添加任务。");
+    ++slot;
+  } while (key_.HasValue(TaskValueName('A', slot)));
   // The copy follows the store only once the count is written, so a refused
   // write cannot leave the copy pointing past the last slot.
-  const int slot = settings_.taskCount + 1;
   key_.WriteInteger(kTaskCountValue, slot);
   settings_.taskCount = slot;
   key_.WriteText(TaskValueName('A', slot), scheduleText);
@@ -232,18 +295,105 @@ void TaskStore::ReplaceTask(int slot, std::string_view scheduleText, std::string
   if (flag.empty()) key_.WriteText(TaskValueName('D', slot), "启用");
 }
 
+// Closing the gap moves every later task down one value at a time, and a
+// program stopped in the middle would leave a slot holding the schedule of
+// one task and the type of another. So the deletion is journaled in the key
+// itself: before each slot is moved, kDeleteJournalValue records the deleted
+// slot, the slot being moved and the last slot, and a slot is moved by
+// emptying its destination's schedule first and writing it back last. The
+// slot being moved is never written while it is moved, so moving it again
+// from the start is always right, and the next start (or the next deletion)
+// finishes whatever the journal says is left.
+//
+// The journal is one extra value that earlier versions of the program do not
+// read. For them the key stays a list of whole tasks at every step: the slot
+// being written has an empty schedule, which they have always shown as an
+// unused slot and never run, and TaskNum changes only once, at the end. What
+// they may see after a crash is a task twice, for as long as a slot and the
+// one above it hold the same task. The journal is kept only while TaskNum is
+// the count it started from (or one less, once the tail is gone): a key an
+// earlier version has since added to, deleted from or imported into is left
+// as that version made it.
 void TaskStore::DeleteTask(int slot) {
+  const std::optional<DeleteJournal> pending = ReadDeleteJournal();
+  if (FinishInterruptedDelete()) {
+    // An earlier deletion was refused half-way, so the caller's slot
+    // numbers are those from before it: only a retry of that one is done.
+    if (pending->deleted == slot) return;
+    throw Error("上一次删除任务没有完成，现已完成，任务的序号因此有变。请关闭设置窗口后重新打开，再删除任务。");
+  }
   const int last = settings_.taskCount;
   // A slot outside the list would otherwise drop the last task.
   if (slot < 1 || slot > last) return;
-  for (int k = slot + 1; k <= last; ++k) {
-    for (char letter : {'A', 'B', 'C', 'D'}) {
+  RunDelete({slot, slot + 1, last});
+}
+
+std::optional<TaskStore::DeleteJournal> TaskStore::ReadDeleteJournal() {
+  if (!key_.HasValue(kDeleteJournalValue)) return std::nullopt;
+  std::string text;
+  try {
+    text = key_.ReadText(kDeleteJournalValue);
+  } catch (const Error&) {
+    return std::nullopt;
+  }
+  DeleteJournal journal;
+  const char* p = text.data();
+  const char* end = text.data() + text.size();
+  int* fields[] = {&journal.deleted, &journal.next, &journal.last};
+  for (std::size_t i = 0; i < std::size(fields); ++i) {
+    if (i > 0) {
+      if (p == end || *p != ',') return std::nullopt;
+      ++p;
+    }
+    const auto result = std::from_chars(p, end, *fields[i]);
+    if (result.ec != std::errc()) return std::nullopt;
+    p = result.ptr;
+  }
+  if (p != end || journal.deleted < 1 || journal.last < journal.deleted || journal.next <= journal.deleted ||
+      journal.last == std::numeric_limits<std::int32_t>::max() || journal.next > journal.last + 1) {
+    return std::nullopt;
+  }
+  return journal;
+}
+
+bool TaskStore::FinishInterruptedDelete() {
+  if (!key_.HasValue(kDeleteJournalValue)) return false;
+  const std::optional<DeleteJournal> journal = ReadDeleteJournal();
+  std::optional<std::int32_t> count;
+  try {
+    count = key_.ReadInteger(kTaskCountValue);
+  } catch (const Error&) {
+  }
+  if (journal && count == journal->last) {
+    RunDelete(*journal);
+    return true;
+  }
+  const bool countWritten = journal && count == journal->last - 1;
+  if (countWritten) {
+    for (char letter : {'A', 'B', 'C', 'D'}) key_.DeleteValue(TaskValueName(letter, journal->last));
+    settings_.taskCount = *count;
+  }
+  key_.DeleteValue(kDeleteJournalValue);
+  return countWritten;
+}
+
+void TaskStore::RunDelete(DeleteJournal journal) {
+  const auto record = [&](int next) {
+    key_.WriteText(kDeleteJournalValue, std::to_string(journal.deleted) + "," + std::to_string(next) + "," +
+                                            std::to_string(journal.last));
+  };
+  for (int k = journal.next; k <= journal.last; ++k) {
+    record(k);
+    key_.WriteText(TaskValueName('A', k - 1), "");
+    for (char letter : {'D', 'C', 'B', 'A'}) {
       key_.WriteText(TaskValueName(letter, k - 1), ReadTaskValue(letter, k));
     }
   }
-  for (char letter : {'A', 'B', 'C', 'D'}) key_.DeleteValue(TaskValueName(letter, last));
-  key_.WriteInteger(kTaskCountValue, last - 1);
-  settings_.taskCount = last - 1;
+  record(journal.last + 1);
+  for (char letter : {'A', 'B', 'C', 'D'}) key_.DeleteValue(TaskValueName(letter, journal.last));
+  key_.WriteInteger(kTaskCountValue, journal.last - 1);
+  settings_.taskCount = journal.last - 1;
+  key_.DeleteValue(kDeleteJournalValue);
 }
 
 void TaskStore::SetTaskEnabled(int slot, std::string_view flag) {

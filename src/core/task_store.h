@@ -18,6 +18,8 @@ inline constexpr std::string_view kWarningSoundValue = "soundpath";
 inline constexpr std::string_view kCountdownSecondsValue = "tishi";
 inline constexpr std::string_view kShowBootTimeValue = "kaiji";
 inline constexpr std::string_view kCtrlOnHotkeysValue = "rejian";
+// Present only while a task deletion is under way; see DeleteTask.
+inline constexpr std::string_view kDeleteJournalValue = "DeletingTask";
 
 // The in-memory copies of the settings, owned by the main window and kept in
 // step by the store operations. `showBootTime` has no copy: it is read when needed.
@@ -34,6 +36,19 @@ struct TaskRecord {
   std::string scheduleText, taskTypeName, taskArgument, enableFlag;
   bool operator==(const TaskRecord&) const = default;
 };
+
+// A stored task count that start-up could not trust, and the count of the
+// slots really present that took its place.
+struct TaskCountRepair {
+  enum class Found { Number, NotANumber, Missing };
+  Found found = Found::Number;
+  std::int32_t storedCount = 0;  // when found is Number
+  std::int32_t taskCount = 0;
+  bool operator==(const TaskCountRepair&) const = default;
+};
+
+// What the user is told of a repaired task count.
+std::string TaskCountNotice(const TaskCountRepair& repair);
 
 // What the settings dialog hands to SaveSettings.
 struct SettingsInput {
@@ -75,8 +90,13 @@ class TaskStore {
 
   // Loads the copies, creating each missing value with its default. A value
   // of the wrong type is replaced by its default; the names of the values so
-  // reset are returned so that the user can be told.
+  // reset are returned so that the user can be told. A deletion that was
+  // cut short is finished first, and a task count that is negative, not a
+  // number, or points past the slots present is replaced by the number of
+  // slots present (see taskCountRepair()).
   std::vector<std::string> LoadSettings();
+  // What the last LoadSettings did to the task count, if anything.
+  const std::optional<TaskCountRepair>& taskCountRepair() const { return taskCountRepair_; }
 
   std::int32_t ReadShowBootTime();
   std::vector<TaskRecord> ReadAllTasks();
@@ -85,7 +105,12 @@ class TaskStore {
                  std::string_view taskArgument);
   void ReplaceTask(int slot, std::string_view scheduleText, std::string_view taskTypeName,
                    std::string_view taskArgument);
+  // Removes the slot and closes the gap, journaled in the key so that a
+  // deletion cut short is finished by the next start (or the next deletion).
   void DeleteTask(int slot);
+  // Finishes a deletion a crash or a refused write left half done, and
+  // returns whether it did; a journal that does not fit the key is dropped.
+  bool FinishInterruptedDelete();
   void SetTaskEnabled(int slot, std::string_view flag);
 
   // Writes the options and the autostart entry under `runKey`, which is
@@ -104,8 +129,17 @@ class TaskStore {
   static bool AutostartIsOn(KeyValueStore& runKey, std::string_view exePath);
 
  private:
+  struct DeleteJournal {
+    int deleted = 0, next = 0, last = 0;
+  };
+  void LoadTaskCount();
+  int CountPresentSlots();
+  std::optional<DeleteJournal> ReadDeleteJournal();
+  void RunDelete(DeleteJournal journal);
+
   KeyValueStore& key_;
   Settings& settings_;
+  std::optional<TaskCountRepair> taskCountRepair_;
 };
 
 }  // namespace zorvik

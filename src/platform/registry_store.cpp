@@ -7,31 +7,68 @@
 
 namespace zorvik {
 
+namespace {
+
+constexpr REGSAM kAccess = KEY_READ | KEY_WRITE | KEY_WOW64_32KEY;
+
+}  // namespace
+
 std::unique_ptr<RegistryStore> RegistryStore::Open(HKEY root, std::wstring_view path) {
+  std::unique_ptr<RegistryStore> store(new RegistryStore(root, path));
+  if (!store->Reopen(true)) throw Error("Failed to create key " + Narrow(path));
+  return store;
+}
+
+bool RegistryStore::Reopen(bool create) {
   HKEY key = nullptr;
-  const std::wstring subkey(path);
-  const LSTATUS status = RegCreateKeyExW(root, subkey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                         KEY_READ | KEY_WRITE | KEY_WOW64_32KEY, nullptr, &key, nullptr);
-  if (status != ERROR_SUCCESS) throw Error("Failed to create key " + Narrow(path));
-  return std::unique_ptr<RegistryStore>(new RegistryStore(key));
+  const LSTATUS status =
+      create ? RegCreateKeyExW(root_, path_.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, kAccess, nullptr, &key, nullptr)
+             : RegOpenKeyExW(root_, path_.c_str(), 0, kAccess, &key);
+  if (status != ERROR_SUCCESS) return false;
+  key_.reset(key);
+  return true;
+}
+
+// The key can be deleted under the open handle (by reg.exe, an uninstaller,
+// a policy tool); the handle then fails every call until it is opened again.
+// A read finds a key that is gone as one without values; a write makes it
+// anew, as the first start did.
+template <class Call>
+LSTATUS RegistryStore::OnKey(bool create, Call call) {
+  const LSTATUS status = call(key_.get());
+  if (status != ERROR_KEY_DELETED) return status;
+  if (!Reopen(create)) return create ? status : ERROR_FILE_NOT_FOUND;
+  return call(key_.get());
 }
 
 bool RegistryStore::HasValue(std::string_view name) {
-  return RegQueryValueExW(key_.get(), Widen(name).c_str(), nullptr, nullptr, nullptr, nullptr) ==
-         ERROR_SUCCESS;
+  const std::wstring wname = Widen(name);
+  return OnKey(false, [&](HKEY key) {
+           return RegQueryValueExW(key, wname.c_str(), nullptr, nullptr, nullptr, nullptr);
+         }) == ERROR_SUCCESS;
 }
 
 std::string RegistryStore::ReadText(std::string_view name) {
   const std::wstring wname = Widen(name);
+  // Other tools and policy editors write texts as REG_EXPAND_SZ as well. The
+  // text is given back as stored, variables unexpanded: every text of this
+  // program is taken literally, and what it writes back stays the same text.
+  constexpr DWORD kTexts = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND;
   for (;;) {
     DWORD bytes = 0;
-    LSTATUS status = RegGetValueW(key_.get(), nullptr, wname.c_str(), RRF_RT_REG_SZ, nullptr, nullptr, &bytes);
+    LSTATUS status = OnKey(false, [&](HKEY key) {
+      bytes = 0;
+      return RegGetValueW(key, nullptr, wname.c_str(), kTexts, nullptr, nullptr, &bytes);
+    });
     if (status == ERROR_FILE_NOT_FOUND) return {};
     if (status == ERROR_UNSUPPORTED_TYPE) throw WrongTypeError(name);
     if (status != ERROR_SUCCESS) throw ValueMissingError(name);
     std::wstring value(bytes / sizeof(wchar_t), L'\0');
-    status = RegGetValueW(key_.get(), nullptr, wname.c_str(), RRF_RT_REG_SZ, nullptr, value.data(), &bytes);
+    status = OnKey(false, [&](HKEY key) {
+      return RegGetValueW(key, nullptr, wname.c_str(), kTexts, nullptr, value.data(), &bytes);
+    });
     if (status == ERROR_MORE_DATA) continue;  // grew between the two calls
+    if (status == ERROR_FILE_NOT_FOUND) return {};  // deleted between them
     if (status != ERROR_SUCCESS) throw ValueMissingError(name);
     value.resize(bytes / sizeof(wchar_t));
     while (!value.empty() && value.back() == L'\0') value.pop_back();
@@ -40,31 +77,43 @@ std::string RegistryStore::ReadText(std::string_view name) {
 }
 
 std::int32_t RegistryStore::ReadInteger(std::string_view name) {
+  const std::wstring wname = Widen(name);
   DWORD value = 0;
-  DWORD bytes = sizeof value;
-  const LSTATUS status =
-      RegGetValueW(key_.get(), nullptr, Widen(name).c_str(), RRF_RT_REG_DWORD, nullptr, &value, &bytes);
+  const LSTATUS status = OnKey(false, [&](HKEY key) {
+    DWORD bytes = sizeof value;
+    return RegGetValueW(key, nullptr, wname.c_str(), RRF_RT_REG_DWORD, nullptr, &value, &bytes);
+  });
   if (status == ERROR_UNSUPPORTED_TYPE) throw WrongTypeError(name);
   if (status != ERROR_SUCCESS) throw ValueMissingError(name);
   return static_cast<std::int32_t>(value);
 }
 
 void RegistryStore::WriteText(std::string_view name, std::string_view value) {
+  const std::wstring wname = Widen(name);
   const std::wstring wvalue = Widen(value);
   const DWORD bytes = static_cast<DWORD>((wvalue.size() + 1) * sizeof(wchar_t));  // with the null
-  if (RegSetValueExW(key_.get(), Widen(name).c_str(), 0, REG_SZ,
-                     reinterpret_cast<const BYTE*>(wvalue.c_str()), bytes) != ERROR_SUCCESS)
+  if (OnKey(true, [&](HKEY key) {
+        return RegSetValueExW(key, wname.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(wvalue.c_str()), bytes);
+      }) != ERROR_SUCCESS)
     throw WriteRefusedError(name);
 }
 
 void RegistryStore::WriteInteger(std::string_view name, std::int32_t value) {
+  const std::wstring wname = Widen(name);
   const DWORD dword = static_cast<DWORD>(value);
-  if (RegSetValueExW(key_.get(), Widen(name).c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dword),
-                     sizeof dword) != ERROR_SUCCESS)
+  if (OnKey(true, [&](HKEY key) {
+        return RegSetValueExW(key, wname.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dword), sizeof dword);
+      }) != ERROR_SUCCESS)
     throw WriteRefusedError(name);
 }
 
-void RegistryStore::DeleteValue(std::string_view name) { RegDeleteValueW(key_.get(), Widen(name).c_str()); }
+void RegistryStore::DeleteValue(std::string_view name) {
+  const std::wstring wname = Widen(name);
+  const LSTATUS status = OnKey(false, [&](HKEY key) { return RegDeleteValueW(key, wname.c_str()); });
+  // A value still there after a refused deletion must not pass for deleted:
+  // a rollback relies on it.
+  if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) throw WriteRefusedError(name);
+}
 
 std::unique_ptr<RegistryStore> OpenStore() { return RegistryStore::Open(HKEY_LOCAL_MACHINE, kStoreKeyPath); }
 

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "handles.h"
@@ -19,7 +20,8 @@ inline constexpr std::wstring_view kRunKeyPath = L"Software\\Microsoft\\Windows\
 class RegistryStore final : public KeyValueStore {
  public:
   // Opens the key in the 32-bit view, creating it if it is missing.
-  // Throws Error when the key cannot be opened.
+  // Throws Error when the key cannot be opened. A key deleted while it is
+  // open is opened again by the next read, and made again by the next write.
   static std::unique_ptr<RegistryStore> Open(HKEY root, std::wstring_view path);
 
   bool HasValue(std::string_view name) override;
@@ -30,7 +32,13 @@ class RegistryStore final : public KeyValueStore {
   void DeleteValue(std::string_view name) override;
 
  private:
-  explicit RegistryStore(HKEY key) : key_(key) {}
+  RegistryStore(HKEY root, std::wstring_view path) : root_(root), path_(path) {}
+  bool Reopen(bool create);
+  template <class Call>
+  LSTATUS OnKey(bool create, Call call);
+
+  HKEY root_;
+  std::wstring path_;
   UniqueHKey key_;
 };
 

@@ -251,6 +251,44 @@ TEST(SettingsFileImportTest, ARefusedWriteLeavesTasksAndSettingsAsBefore) {
   }
 }
 
+TEST(SettingsFileImportTest, ARollbackThatCannotPutEverythingBackSaysSo) {
+  MemoryStore key;
+  Settings settings;
+  PutStore(key, settings, NumberedTasks(2, "old"));
+  key.writesLeft = 3;  // the fourth write and every one after it are refused, the restores too
+
+  EXPECT_EQ(ErrorText([&] {
+              ImportSettingsFile(key, settings, ParseSettingsFile(Lines({"soundpath=new.wav", "tishi=30", "shutapp=0",
+                                                                         "TaskNum=1", "A1=每天9时0分"})),
+                                 ImportMode::Reset);
+            }),
+            "导入失败，原来的任务和设置未能全部恢复。\nFailed to set data for 'TaskNum'");
+}
+
+TEST(SettingsFileImportTest, ADeleteLeftHalfDoneIsNotFinishedOverTheImportedTasks) {
+  MemoryStore key;
+  Settings settings;
+  PutStore(key, settings, NumberedTasks(3, "old"));
+  key.writesLeft = 4;  // the deletion is refused half-way
+  EXPECT_NE(ErrorText([&] { TaskStore(key, settings).DeleteTask(1); }), "no error");
+  key.writesLeft.reset();
+
+  std::vector<std::string> lines = {"TaskNum=3"};
+  for (const TaskRecord& task : NumberedTasks(3, "new")) {
+    const std::string n = std::to_string(task.slot);
+    lines.insert(lines.end(), {"A" + n + "=" + task.scheduleText, "B" + n + "=" + task.taskTypeName,
+                               "C" + n + "=" + task.taskArgument, "D" + n + "=" + task.enableFlag});
+  }
+  std::string file;
+  for (const std::string& line : lines) file += line + "\r\n";
+  ImportSettingsFile(key, settings, ParseSettingsFile(file), ImportMode::Reset);
+
+  Settings restarted;
+  TaskStore store(key, restarted);
+  store.LoadSettings();
+  EXPECT_EQ(store.ReadAllTasks(), NumberedTasks(3, "new"));
+}
+
 TEST(SettingsFileEncodingTest, TellsUtf8FromGbk) {
   const std::pair<std::string, FileEncoding> cases[] = {
       {"\xEF\xBB\xBFtishi=60\r\n", FileEncoding::Utf8},       // mark, ASCII after it

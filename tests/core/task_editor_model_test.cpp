@@ -403,5 +403,13 @@ TEST_F(TaskEditorWriteTest, ARefusedWriteLeavesTheTaskAsItWas) {
   }
 }
 
+TEST_F(TaskEditorWriteTest, ARefusedWriteThatCannotBeTakenBackSaysSo) {
+  EditedTask second(2);
+  key.writesLeft = 2;  // A2 and B2 are emptied, C2 is refused and so is every restore
+  EXPECT_EQ(ErrorText([&] { WriteEditorTask(key, settings, &second, edited); }),
+            "保存任务失败，原来的任务未能全部恢复。\nFailed to set data for 'C2'");
+  EXPECT_EQ(settings.taskCount, 3);
+}
+
 }  // namespace
 }  // namespace zorvik

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -86,8 +88,9 @@ TEST_F(TaskStoreTest, LoadSettingsOnAnEmptyKeyWritesEveryDefault) {
 }
 
 TEST_F(TaskStoreTest, LoadSettingsReadsExistingValuesWithoutRewritingThem) {
-  key.values = {{"shutapp", 1}, {"soundpath", std::string("c:\\a.wav")}, {"tishi", 90},
-                {"TaskNum", 4}, {"kaiji", 1},                           {"rejian", 1}};
+  key.values = SlotValues({{"每天1时0分", "提醒", "", "启用"}, {}, {}, {}});
+  key.values.insert({{"shutapp", 1}, {"soundpath", std::string("c:\\a.wav")}, {"tishi", 90},
+                     {"kaiji", 1},   {"rejian", 1}});
   key.failWritesTo = "tishi";  // any write of an existing value would surface
 
   EXPECT_TRUE(store.LoadSettings().empty());
@@ -105,12 +108,15 @@ TEST_F(TaskStoreTest, LoadSettingsResetsWrongTypedValuesAndNamesThem) {
                 {"tishi", std::string("90")},       // hand-edited as text
                 {"TaskNum", 2},
                 {"kaiji", std::string("yes")},
-                {"rejian", std::string("1")}};
+                {"rejian", std::string("1")},
+                {"A1", std::string()},
+                {"A2", std::string()}};
 
   EXPECT_EQ(store.LoadSettings(), (std::vector<std::string>{"soundpath", "tishi", "kaiji", "rejian"}));
 
   const Values expected = {{"shutapp", 1}, {"soundpath", std::string()}, {"tishi", 60},
-                           {"TaskNum", 2}, {"kaiji", 0},                 {"rejian", 0}};
+                           {"TaskNum", 2}, {"kaiji", 0},                 {"rejian", 0},
+                           {"A1", std::string()}, {"A2", std::string()}};
   EXPECT_EQ(key.values, expected);
   EXPECT_EQ(settings.closeProgramsBeforeStandby, 1);
   EXPECT_EQ(settings.warningSoundPath, "");
@@ -125,6 +131,57 @@ TEST_F(TaskStoreTest, LoadSettingsStopsAtARefusedWrite) {
   // Values before the failure stay written; later ones were never reached.
   EXPECT_TRUE(key.HasValue("soundpath"));
   EXPECT_FALSE(key.HasValue("TaskNum"));
+}
+
+TEST_F(TaskStoreTest, LoadSettingsReplacesATaskCountThatDoesNotFitTheSlots) {
+  using Found = TaskCountRepair::Found;
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  struct Case {
+    const char* name;
+    std::optional<MemoryStore::Value> stored;
+    std::vector<int> slots;  // the slots whose schedule value is present
+    std::int32_t count;
+    std::optional<TaskCountRepair> repair;
+  };
+  const Case cases[] = {
+      {"negative", -1, {1, 2}, 2, TaskCountRepair{Found::Number, -1, 2}},
+      {"past the slots", 5, {1, 2, 3}, 3, TaskCountRepair{Found::Number, 5, 3}},
+      {"millions, walked only as far as the slots go", 1000000, {1, 2, 3}, 3,
+       TaskCountRepair{Found::Number, 1000000, 3}},
+      {"the largest integer", kMax, {1}, 1, TaskCountRepair{Found::Number, kMax, 1}},
+      {"text", std::string("3"), {1, 2}, 2, TaskCountRepair{Found::NotANumber, 0, 2}},
+      {"missing beside tasks", std::nullopt, {1, 2}, 2, TaskCountRepair{Found::Missing, 0, 2}},
+      {"counting stops at the first missing slot", 5, {1, 2, 4}, 2, TaskCountRepair{Found::Number, 5, 2}},
+      {"missing on a new key is the default", std::nullopt, {}, 0, std::nullopt},
+      {"a missing slot below the last is an unused one", 3, {1, 3}, 3, std::nullopt},
+      {"slots past the count stay past it", 1, {1, 2}, 1, std::nullopt},
+      {"zero", 0, {}, 0, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    key.values.clear();
+    for (int slot : c.slots) {
+      key.values[TaskValueName('A', slot)] = "每天" + std::to_string(slot) + "时0分";
+      key.values[TaskValueName('B', slot)] = std::string("提醒");
+    }
+    if (c.stored) key.values["TaskNum"] = *c.stored;
+
+    EXPECT_TRUE(store.LoadSettings().empty());
+    EXPECT_EQ(settings.taskCount, c.count);
+    EXPECT_EQ(key.ReadInteger("TaskNum"), c.count);
+    EXPECT_EQ(store.taskCountRepair(), c.repair);
+    EXPECT_EQ(static_cast<std::int32_t>(store.ReadAllTasks().size()), std::min<std::int32_t>(c.count, c.slots.size()));
+  }
+}
+
+TEST(TaskCountNoticeTest, SaysWhatTheCountWasAndIsNow) {
+  using Found = TaskCountRepair::Found;
+  const std::pair<TaskCountRepair, const char*> cases[] = {
+      {{Found::Number, -1, 2}, "任务数 TaskNum 原为 -1，与实有的任务不符，已改为 2。"},
+      {{Found::NotANumber, 0, 3}, "任务数 TaskNum 原来不是整数，已改为实有的任务数 3。"},
+      {{Found::Missing, 0, 1}, "任务数 TaskNum 原来不存在，已改为实有的任务数 1。"},
+  };
+  for (const auto& [repair, text] : cases) EXPECT_EQ(TaskCountNotice(repair), text);
 }
 
 TEST_F(TaskStoreTest, ReadAllTasksSkipsUnusedSlotsAndStopsAtTaskNum) {
@@ -147,6 +204,43 @@ TEST_F(TaskStoreTest, AppendTaskAddsAnEnabledSlotAfterTheLast) {
   Values expected = SlotValues({{"a", "b", "c", "禁用"}, {"", "", "", ""}, {"每天22时30分", "关闭计算机", "", "启用"}});
   EXPECT_EQ(key.values, expected);
   EXPECT_EQ(settings.taskCount, 3);
+}
+
+TEST_F(TaskStoreTest, AppendTaskNeverWritesOverAnotherTask) {
+  struct Case {
+    const char* name;
+    std::int32_t count;     // the copy
+    std::vector<int> slots;  // slots present in the key
+    int appended;
+  };
+  const Case cases[] = {
+      {"slots past the count are counted again", 1, {1, 2, 3}, 4},
+      {"a negative copy starts at slot 1", -5, {}, 1},
+      {"a negative copy does not land on slot 1", -5, {1}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    key.values.clear();
+    for (int slot : c.slots) {
+      for (char letter : {'A', 'B', 'C', 'D'}) key.values[TaskValueName(letter, slot)] = "old " + std::to_string(slot);
+    }
+    settings.taskCount = c.count;
+    const Values before = key.values;
+
+    EXPECT_EQ(store.AppendTask("x", "y", "z"), c.appended);
+
+    for (const auto& [name, value] : before) EXPECT_EQ(key.values[name], value) << name;
+    EXPECT_EQ(key.ReadText(TaskValueName('A', c.appended)), "x");
+    EXPECT_EQ(key.ReadInteger("TaskNum"), c.appended);
+    EXPECT_EQ(settings.taskCount, c.appended);
+  }
+}
+
+TEST_F(TaskStoreTest, AppendTaskRefusesASlotPastTheLargestCount) {
+  settings.taskCount = std::numeric_limits<std::int32_t>::max();
+  EXPECT_EQ(ErrorText([&] { store.AppendTask("x", "y", "z"); }), "任务数已达上限，不能再添加任务。");
+  EXPECT_TRUE(key.values.empty());
+  EXPECT_EQ(settings.taskCount, std::numeric_limits<std::int32_t>::max());
 }
 
 TEST_F(TaskStoreTest, AppendTaskKeepsTheCountWhenTheCountIsRefused) {
@@ -218,6 +312,137 @@ TEST_F(TaskStoreTest, DeleteTaskCopiesValuesAsText) {
   key.values.erase("C2");
   store.DeleteTask(1);
   EXPECT_EQ(key.values, SlotValues({{"x", "y", "", "禁用"}}));
+}
+
+// The task values and the count, without the settings around them.
+Values TaskValues(const MemoryStore& key) {
+  Values tasks;
+  for (const auto& [name, value] : key.values) {
+    const bool slotValue = name.size() > 1 && std::string_view("ABCD").find(name[0]) != std::string_view::npos &&
+                           name.find_first_not_of("0123456789", 1) == std::string::npos;
+    if (slotValue || name == "TaskNum") tasks.emplace(name, value);
+  }
+  return tasks;
+}
+
+// The tasks as every version of the program has read them: slots 1..TaskNum
+// with a schedule. None may ever mix two tasks.
+void ExpectOnlyWholeTasks(MemoryStore& key, const std::vector<Slot>& original) {
+  Settings copies;
+  copies.taskCount = key.ReadInteger("TaskNum");
+  for (const TaskRecord& task : TaskStore(key, copies).ReadAllTasks()) {
+    const bool whole = std::any_of(original.begin(), original.end(), [&](const Slot& s) {
+      return s.a == task.scheduleText && s.b == task.taskTypeName && s.c == task.taskArgument && s.d == task.enableFlag;
+    });
+    EXPECT_TRUE(whole) << "slot " << task.slot << ": " << task.scheduleText << "|" << task.taskTypeName << "|"
+                       << task.taskArgument << "|" << task.enableFlag;
+  }
+}
+
+TEST_F(TaskStoreTest, ADeleteCutShortAtAnyWriteIsFinishedByTheNextStart) {
+  const Slot s1{"每天1时0分", "提醒", "one", "启用"};
+  const Slot s2{"每天2时0分", "打开文件", "two", "禁用"};
+  const Slot unused{"", "提醒", "stale", ""};
+  const Slot s4{"每天4时0分", "关闭计算机", "", "启用"};
+  struct Case {
+    const char* name;
+    std::vector<Slot> before;
+    int slot;
+    std::vector<Slot> after;
+  };
+  const Case cases[] = {
+      {"first of three", {s1, s2, s4}, 1, {s2, s4}},
+      {"middle", {s1, s2, s4}, 2, {s1, s4}},
+      {"last", {s1, s2, s4}, 3, {s1, s2}},
+      {"an unused slot moving down", {s1, unused, s4}, 1, {unused, s4}},
+      {"the only slot", {s1}, 1, {}},
+  };
+  for (const Case& c : cases) {
+    PutSlots(c.before);
+    key.writesLeft = 1000;
+    store.DeleteTask(c.slot);
+    const int writes = 1000 - *key.writesLeft;
+
+    // Stopped after n writes; the start after it may be stopped after m
+    // writes in turn, until one start gets through.
+    for (int n = 0; n <= writes; ++n) {
+      for (int m = 0;; ++m) {
+        SCOPED_TRACE(std::string(c.name) + ", stopped after " + std::to_string(n) + " writes, the start after " +
+                     std::to_string(m));
+        PutSlots(c.before);
+        key.writesLeft = n;
+        try {
+          store.DeleteTask(c.slot);
+        } catch (const Error&) {
+        }
+        ExpectOnlyWholeTasks(key, c.before);
+
+        key.writesLeft = m;
+        Settings copies;
+        bool started = true;
+        try {
+          TaskStore(key, copies).LoadSettings();
+        } catch (const Error&) {
+          started = false;
+        }
+        ExpectOnlyWholeTasks(key, c.before);
+        key.writesLeft.reset();
+        if (!started) {
+          TaskStore restarted(key, copies);
+          restarted.LoadSettings();
+          EXPECT_EQ(restarted.taskCountRepair(), std::nullopt);
+        }
+
+        const std::vector<Slot>& expected = n == 0 ? c.before : c.after;
+        EXPECT_EQ(TaskValues(key), SlotValues(expected));
+        EXPECT_EQ(copies.taskCount, static_cast<int>(expected.size()));
+        EXPECT_FALSE(key.HasValue(kDeleteJournalValue));
+        if (started) break;
+      }
+    }
+  }
+}
+
+TEST_F(TaskStoreTest, ADeleteRefusedHalfWayIsFinishedByTheNextDelete) {
+  const Slot s1{"每天1时0分", "提醒", "one", "启用"};
+  const Slot s2{"每天2时0分", "打开文件", "two", "禁用"};
+  const Slot s3{"每天3时0分", "关闭计算机", "", "启用"};
+  const std::pair<int, const char*> cases[] = {
+      {1, "no error"},  // the same slot again: that deletion is the one finished
+      {2, "上一次删除任务没有完成，现已完成，任务的序号因此有变。请关闭设置窗口后重新打开，再删除任务。"},
+  };
+  for (const auto& [slot, message] : cases) {
+    SCOPED_TRACE(slot);
+    PutSlots({s1, s2, s3});
+    key.writesLeft = 4;
+    EXPECT_EQ(ErrorText([&] { store.DeleteTask(1); }).rfind("Failed to set data for ", 0), 0u);
+    key.writesLeft.reset();
+    EXPECT_EQ(settings.taskCount, 3);
+
+    EXPECT_EQ(ErrorText([&] { store.DeleteTask(slot); }), message);
+    EXPECT_EQ(TaskValues(key), SlotValues({s2, s3}));
+    EXPECT_EQ(settings.taskCount, 2);
+    EXPECT_FALSE(key.HasValue(kDeleteJournalValue));
+  }
+}
+
+TEST_F(TaskStoreTest, ADeleteJournalThatDoesNotFitTheKeyIsDropped) {
+  const std::vector<Slot> slots = {{"每天1时0分", "提醒", "one", "启用"}, {"每天2时0分", "提醒", "two", "启用"}};
+  const std::pair<const char*, MemoryStore::Value> cases[] = {
+      {"not a journal", std::string("x")},
+      {"not a text", 7},
+      {"past its own last slot", std::string("1,5,2")},
+      {"a count since changed by another program", std::string("1,2,9")},
+  };
+  for (const auto& [name, journal] : cases) {
+    SCOPED_TRACE(name);
+    PutSlots(slots);
+    key.values[std::string(kDeleteJournalValue)] = journal;
+    store.LoadSettings();
+    EXPECT_EQ(TaskValues(key), SlotValues(slots));
+    EXPECT_EQ(settings.taskCount, 2);
+    EXPECT_FALSE(key.HasValue(kDeleteJournalValue));
+  }
 }
 
 TEST_F(TaskStoreTest, SetTaskEnabledWritesTheFlag) {

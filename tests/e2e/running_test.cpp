@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cwchar>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -53,7 +54,8 @@ class RunningTest : public ::testing::Test {
   }
 
   // The settings and tasks the program will find when it starts.
-  void Store(const std::vector<Task>& tasks, DWORD countdownSeconds = 60) {
+  void Store(const std::vector<Task>& tasks, DWORD countdownSeconds = 60,
+             std::optional<DWORD> taskNum = std::nullopt) {
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, testing::kStoreKey, 0, nullptr, 0,
                               KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr, &key, nullptr),
@@ -67,7 +69,7 @@ class RunningTest : public ::testing::Test {
       RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
     };
     number(L"tishi", countdownSeconds);
-    number(L"TaskNum", static_cast<DWORD>(tasks.size()));
+    number(L"TaskNum", taskNum.value_or(static_cast<DWORD>(tasks.size())));
     for (std::size_t i = 0; i < tasks.size(); ++i) {
       const std::wstring n = std::to_wstring(i + 1);
       text(L"A" + n, tasks[i].schedule);
@@ -313,6 +315,23 @@ TEST_F(RunningTest, HotkeysHeldByAnotherProgramAreToldOnce) {
   UnregisterHotKey(nullptr, 2);
   ASSERT_TRUE(box);
   EXPECT_EQ(WindowText(GetDlgItem(box, 0xFFFF)), L"以下热键未能注册，可能已被其他程序占用：F10、F11");
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+  EXPECT_FALSE(Shown(L"#32770", L"提示", std::chrono::seconds(2))) << "told more than once";
+}
+
+TEST_F(RunningTest, AStoredTaskCountThatDoesNotFitIsRepairedAndToldOnce) {
+  Store({{L"每天1时0分", L"提醒", L"一"}, {L"每天2时0分", L"提醒", L"二"}}, 60, 0xFFFFFFFF);
+  Start(L"2024-05-15 10:00:00");
+  HWND box = Shown(L"#32770", L"提示");
+  ASSERT_TRUE(box);
+  EXPECT_EQ(WindowText(GetDlgItem(box, 0xFFFF)), L"任务数 TaskNum 原为 -1，与实有的任务不符，已改为 2。");
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, testing::kStoreKey, 0, KEY_READ | KEY_WOW64_32KEY, &key), ERROR_SUCCESS);
+  UniqueHKey owned(key);
+  DWORD count = 0, bytes = sizeof count;
+  EXPECT_EQ(RegGetValueW(key, nullptr, L"TaskNum", RRF_RT_REG_DWORD, nullptr, &count, &bytes), ERROR_SUCCESS);
+  EXPECT_EQ(count, 2u) << "the repaired count is written back";
   PostMessageW(box, WM_COMMAND, IDOK, 0);
   EXPECT_TRUE(WaitFor([&] { return !IsWindow(box); }));
   EXPECT_FALSE(Shown(L"#32770", L"提示", std::chrono::seconds(2))) << "told more than once";

@@ -101,6 +101,49 @@ TEST_F(RegistryStoreTest, StartUpRepairsAWrongTypedSetting) {
   EXPECT_NE(Query(L"tishi").find(L"REG_DWORD    0x3c"), std::wstring::npos) << Query(L"tishi");
 }
 
+TEST_F(RegistryStoreTest, FindsItsKeyAgainAfterTheKeyWasDeleted) {
+  store->WriteText("A1", "每天1时0分");
+  store->WriteInteger("TaskNum", 1);
+
+  // Gone: reads find a key without values, and deleting from it is no error.
+  ASSERT_EQ(RunCommand(L"reg delete " + keyOnDisk + L" /f").exitCode, 0u);
+  EXPECT_FALSE(store->HasValue("A1"));
+  EXPECT_EQ(store->ReadText("A1"), "");
+  try {
+    store->ReadInteger("TaskNum");
+    FAIL() << "a missing integer must fail";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.kind(), ErrorKind::ValueMissing) << error.what();
+  }
+  store->DeleteValue("A1");
+
+  // Made again by another writer: its values are read.
+  RegAdd(L"/v B1 /t REG_SZ /d 提醒");
+  EXPECT_TRUE(store->HasValue("B1"));
+  EXPECT_EQ(store->ReadText("B1"), "提醒");
+
+  // Gone again: a write makes the key anew.
+  testing::DeleteKey32(HKEY_LOCAL_MACHINE, key.c_str());
+  store->WriteInteger("TaskNum", 2);
+  store->WriteText("A2", "每天2时0分");
+  EXPECT_NE(Query(L"TaskNum").find(L"REG_DWORD    0x2"), std::wstring::npos) << Query(L"TaskNum");
+  EXPECT_EQ(store->ReadInteger("TaskNum"), 2);
+  EXPECT_EQ(store->ReadText("A2"), "每天2时0分");
+}
+
+TEST_F(RegistryStoreTest, ReadsAnExpandableTextAsStored) {
+  RegAdd(L"/v soundpath /t REG_EXPAND_SZ /d %SystemRoot%\\media\\ding.wav");
+  RegAdd(L"/v C1 /t REG_EXPAND_SZ /d 下班了");
+  EXPECT_EQ(store->ReadText("soundpath"), "%SystemRoot%\\media\\ding.wav");
+  EXPECT_EQ(store->ReadText("C1"), "下班了");
+
+  // Start-up keeps it rather than resetting it as a value of the wrong type.
+  Settings settings;
+  EXPECT_TRUE(TaskStore(*store, settings).LoadSettings().empty());
+  EXPECT_EQ(settings.warningSoundPath, "%SystemRoot%\\media\\ding.wav");
+  EXPECT_NE(Query(L"soundpath").find(L"REG_EXPAND_SZ"), std::wstring::npos) << Query(L"soundpath");
+}
+
 TEST(UserShortDateFormat, FollowsTheChineseLocale) {
   // The prefix runs with LANG=zh_CN.UTF-8, whose short date is "yyyy/M/d".
   const ShortDateFormat format = UserShortDateFormat();
