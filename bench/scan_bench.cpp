@@ -9,6 +9,7 @@
 #include "key_value_store.h"
 #include "quiet_shell.h"
 #include "scheduler.h"
+#include "settings_file.h"
 #include "task_store.h"
 
 namespace zorvik {
@@ -75,7 +76,8 @@ void BM_Scan(benchmark::State& state) {
   benchmark::DoNotOptimize(shell.recorded);
   state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_Scan)->Arg(10)->Arg(100)->Arg(1000);
+// The largest list an import leaves in the store comes last.
+BENCHMARK(BM_Scan)->Arg(10)->Arg(100)->Arg(1000)->Arg(kMaxImportedTasks);
 
 }  // namespace
 }  // namespace zorvik

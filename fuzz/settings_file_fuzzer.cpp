@@ -1,10 +1,12 @@
-// Feeds arbitrary bytes to the import file parser. A file may be refused
-// with zorvik::Error; anything else (a crash, a sanitizer report, memory
-// without bound, another exception) is a fault. A file that is accepted must
-// come back unchanged through an import and an export.
+// Feeds arbitrary bytes to the import file's decoding and to its parser. A
+// file may be refused with zorvik::Error; anything else (a crash, a sanitizer
+// report, memory without bound, another exception) is a fault. A file that is
+// accepted must come back unchanged through an import and an export.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "error.h"
@@ -18,10 +20,21 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
+// Stands in for the platform's code page 936: ASCII only.
+std::optional<std::string> AsciiOnly(std::string_view bytes) {
+  for (char c : bytes)
+    if (static_cast<unsigned char>(c) >= 0x80) return std::nullopt;
+  return std::string(bytes);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
+  try {
+    DecodeImportFile(text, AsciiOnly);
+  } catch (const Error&) {
+  }
   SettingsFileData parsed;
   try {
     parsed = ParseSettingsFile(text);

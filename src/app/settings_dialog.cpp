@@ -309,7 +309,8 @@ void SettingsDialog::OnImport() {
   const FileDialogOptions options{L"导入Zorvik设置", L"文本文件(*.txt)|*.txt|任何文件(*.*)|*.*", 1, {}};
   const auto path = ChooseFileToOpen(hwnd_, options);
   if (!path) return;
-  const auto bytes = ReadWholeFile(*path);
+  // One byte beyond the limit is enough to refuse a file as too large.
+  const auto bytes = ReadWholeFile(*path, kMaxImportFileBytes + 1);
   if (!bytes) {
     MessageBoxW(hwnd_, (FileNameOf(*path) + L"文件打开失败！").c_str(), L"失败", MB_OK);
     return;

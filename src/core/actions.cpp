@@ -44,6 +44,7 @@ std::optional<std::string> AdapterSwitchArguments(std::string_view connectionNam
 }
 
 std::string AdapterNameRefusedNotice(std::string_view connectionName) {
+  if (connectionName.empty()) return "网卡名称为空，网卡状态未改变。";
   return "网卡名称“" + std::string(connectionName) + "”含有不能使用的字符，网卡状态未改变。";
 }
 

@@ -9,8 +9,6 @@ namespace zorvik {
 
 namespace {
 
-constexpr std::size_t kStampLength = 14;
-
 // "D:\work\" and "D:\work" name the same folder, and "D:\" the whole drive:
 // paths are joined without the trailing backslash, so "D:\" becomes "D:" and
 // its files "D:\a.txt".
@@ -33,25 +31,20 @@ NameParts SplitName(std::string_view name) {
   return {name.substr(0, dot), name.substr(dot)};
 }
 
-// Copies made by every version of the program are named base_STAMP.ext, so
-// the stamp is read back as the last 14 characters of the base name, whatever
-// stands between. The stamp is ASCII, so comparing bytes compares characters.
-bool HasDatedCopy(BackupFileSystem& fs, const std::string& folder, std::string_view name, const std::string& stamp) {
+// A version counts as copied only under exactly its dated name: a pattern
+// would also take another file's copy (plan_v2_... for plan) or the part
+// file a run killed mid-copy left behind for an extensionless name.
+std::string DatedCopyName(std::string_view name, const std::string& stamp) {
   const NameParts parts = SplitName(name);
-  const std::string pattern = folder + "\\" + std::string(parts.base) + "_*" + std::string(parts.extension);
-  for (const std::string& match : fs.FindNames(pattern)) {
-    const std::string_view base = SplitName(match).base;
-    if (base.size() >= kStampLength && base.substr(base.size() - kStampLength) == stamp) return true;
-  }
-  return false;
+  return std::string(parts.base) + "_" + stamp + std::string(parts.extension);
 }
 
 void DatedCopy(BackupFileSystem& fs, const std::string& source, const FolderEntry& entry, const std::string& folder,
                std::string_view name) {
-  const std::string stamp = StampText(entry.stamp);
-  if (HasDatedCopy(fs, folder, name, stamp)) return;
-  const NameParts parts = SplitName(name);
-  fs.Copy(source, folder + "\\" + std::string(parts.base) + "_" + stamp + std::string(parts.extension), false);
+  const std::string copy = folder + "\\" + DatedCopyName(name, StampText(entry.stamp));
+  // Copy would refuse the name too, but only after copying the file whole.
+  if (fs.FindFile(copy)) return;
+  fs.Copy(source, copy, false);
 }
 
 void MirrorCopy(BackupFileSystem& fs, const std::string& source, const FolderEntry& entry, const std::string& folder,

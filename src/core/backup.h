@@ -37,8 +37,6 @@ class BackupFileSystem {
   virtual std::vector<FolderEntry> ListFolder(const std::string& folder) = 0;
   // The entry of a file; none for a folder or for nothing at all.
   virtual std::optional<FolderEntry> FindFile(const std::string& path) = 0;
-  // The names matching a pattern with one "*", as the system matches them.
-  virtual std::vector<std::string> FindNames(const std::string& pattern) = 0;
   virtual bool FolderExists(const std::string& path) = 0;
   // Creates the folder with its missing parents.
   virtual bool CreateFolders(const std::string& path) = 0;

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cstdint>
 #include <exception>
-#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -133,8 +132,9 @@ void AppendSetting(std::string& file, std::string_view name, std::string_view va
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool IsValidUtf8(std::string_view bytes, bool& anyNonAscii) {
+// Where the first byte that is not strict UTF-8 stands (no overlong forms, no
+// surrogates, nothing above U+10FFFF), or npos when there is none.
+std::size_t InvalidUtf8At(std::string_view bytes, bool& anyNonAscii) {
   anyNonAscii = false;
   for (std::size_t i = 0; i < bytes.size();) {
     const auto c = static_cast<unsigned char>(bytes[i]);
@@ -156,17 +156,106 @@ bool IsValidUtf8(std::string_view bytes, bool& anyNonAscii) {
       if (c == 0xF0) low = 0x90;
       if (c == 0xF4) high = 0x8F;
     } else {
-      return false;
+      return i;
     }
-    if (i + length > bytes.size()) return false;
+    if (i + length > bytes.size()) return i;
     const auto second = static_cast<unsigned char>(bytes[i + 1]);
-    if (second < low || second > high) return false;
+    if (second < low || second > high) return i;
     for (std::size_t k = 2; k < length; ++k) {
-      if (!IsContinuation(static_cast<unsigned char>(bytes[i + k]))) return false;
+      if (!IsContinuation(static_cast<unsigned char>(bytes[i + k]))) return i;
     }
     i += length;
   }
-  return true;
+  return std::string_view::npos;
+}
+
+// Lines end at CR LF, at LF or at CR alone, as an editor shows them. CR and
+// LF never stand inside a character of UTF-8 or GBK, so bytes count as well.
+std::size_t LineBreakEnd(std::string_view text, std::size_t i) {
+  if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') return i + 2;
+  return i + 1;
+}
+
+// The number, from 1, of the line that holds `offset`.
+std::size_t LineNumberAt(std::string_view text, std::size_t offset) {
+  std::size_t line = 1;
+  for (std::size_t i = 0; i < offset && i < text.size();) {
+    if (!IsLineBreak(text[i])) {
+      ++i;
+      continue;
+    }
+    i = LineBreakEnd(text, i);
+    if (i <= offset) ++line;
+  }
+  return line;
+}
+
+[[noreturn]] void RefuseBytesOnLine(std::size_t line) {
+  throw Error("这个文件第" + std::to_string(line) + "行含有无法识别的字符，没有导入任何内容。");
+}
+
+std::string FromUtf8(std::string_view bytes) {
+  bool anyNonAscii = false;
+  const std::size_t bad = InvalidUtf8At(bytes, anyNonAscii);
+  if (bad != std::string_view::npos) RefuseBytesOnLine(LineNumberAt(bytes, bad));
+  return std::string(bytes);
+}
+
+void AppendUtf8(std::string& text, char32_t c) {
+  if (c < 0x80) {
+    text += static_cast<char>(c);
+  } else if (c < 0x800) {
+    text += static_cast<char>(0xC0 | (c >> 6));
+    text += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    text += static_cast<char>(0xE0 | (c >> 12));
+    text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    text += static_cast<char>(0xF0 | (c >> 18));
+    text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// UTF-16 after its byte-order mark. A lone surrogate or an odd last byte is
+// refused on the line where it stands.
+std::string FromUtf16(std::string_view bytes, bool bigEndian) {
+  const auto unitAt = [&](std::size_t i) -> char16_t {
+    const auto first = static_cast<unsigned char>(bytes[i]), second = static_cast<unsigned char>(bytes[i + 1]);
+    return static_cast<char16_t>(bigEndian ? first << 8 | second : second << 8 | first);
+  };
+  std::string text;
+  text.reserve(bytes.size());
+  std::size_t i = 0;
+  for (; i + 1 < bytes.size(); i += 2) {
+    const char16_t unit = unitAt(i);
+    if (unit < 0xD800 || unit > 0xDFFF) {
+      AppendUtf8(text, unit);
+      continue;
+    }
+    const bool paired = unit <= 0xDBFF && i + 3 < bytes.size() && unitAt(i + 2) >= 0xDC00 && unitAt(i + 2) <= 0xDFFF;
+    if (!paired) RefuseBytesOnLine(LineNumberAt(text, text.size()));
+    AppendUtf8(text, 0x10000 + ((unit - 0xD800) << 10) + (unitAt(i + 2) - 0xDC00));
+    i += 2;
+  }
+  if (i < bytes.size()) RefuseBytesOnLine(LineNumberAt(text, text.size()));
+  return text;
+}
+
+// The decoder only says whether the bytes are GBK; the line is found by
+// decoding one line after another.
+std::string FromGbk(std::string_view bytes, GbkDecoder decodeGbk) {
+  if (std::optional<std::string> text = decodeGbk(bytes)) return std::move(*text);
+  std::size_t line = 1;
+  for (std::size_t start = 0; start < bytes.size(); ++line) {
+    std::size_t end = start;
+    while (end < bytes.size() && !IsLineBreak(bytes[end])) ++end;
+    if (!decodeGbk(bytes.substr(start, end - start))) break;
+    start = end < bytes.size() ? LineBreakEnd(bytes, end) : end;
+  }
+  RefuseBytesOnLine(line);
 }
 
 }  // namespace
@@ -225,6 +314,10 @@ SettingsFileData ParseSettingsFile(std::string_view text) {
     throw Error("设置文件中的任务数 TaskNum=" + IntToStr(count) +
                 " 超过了文件中的任务，没有导入任何内容。");
   }
+  if (count > kMaxImportedTasks) {
+    throw Error("设置文件中的任务数 TaskNum=" + IntToStr(count) + " 超过了上限" + IntToStr(kMaxImportedTasks) +
+                "，没有导入任何内容。");
+  }
 
   SettingsFileData data;
   data.warningSoundPath = std::string(warningSoundPath.value_or(""));
@@ -255,8 +348,11 @@ std::optional<std::string> ImportSettingsFile(KeyValueStore& key, Settings& sett
   const std::int64_t oldCount = settings.taskCount;
   const std::int64_t base = mode == ImportMode::Reset ? 0 : oldCount;
   const std::int64_t newCount = base + static_cast<std::int64_t>(data.tasks.size());
-  if (newCount > std::numeric_limits<std::int32_t>::max()) {
-    throw Error("导入后的任务数超出范围，没有导入任何内容。");
+  // A store already larger, written some other way, may still be replaced
+  // or appended nothing.
+  if (newCount > kMaxImportedTasks && newCount > oldCount) {
+    throw Error("导入后的任务数 " + std::to_string(newCount) + " 超过了上限" + IntToStr(kMaxImportedTasks) +
+                "，没有导入任何内容。");
   }
 
   // Every write goes through the journal, so a refused one takes back the
@@ -303,7 +399,7 @@ FileEncoding DetectFileEncoding(std::string_view bytes) {
   // Chinese text in code page 936 is almost never valid UTF-8 as well, so
   // text that is valid UTF-8 and not plain ASCII was saved as UTF-8.
   bool anyNonAscii = false;
-  if (IsValidUtf8(bytes, anyNonAscii) && anyNonAscii) return FileEncoding::Utf8;
+  if (InvalidUtf8At(bytes, anyNonAscii) == std::string_view::npos && anyNonAscii) return FileEncoding::Utf8;
   return FileEncoding::Gbk;
 }
 
@@ -313,8 +409,17 @@ std::string_view WithoutUtf8Bom(std::string_view bytes) {
 }
 
 std::string DecodeImportFile(std::string_view bytes, GbkDecoder decodeGbk) {
-  if (DetectFileEncoding(bytes) == FileEncoding::Utf8) return std::string(WithoutUtf8Bom(bytes));
-  return decodeGbk(bytes);
+  if (bytes.size() > kMaxImportFileBytes) {
+    throw Error("这个文件大于" + std::to_string(kMaxImportFileBytes / (1024 * 1024)) +
+                " MB，不是可以导入的设置文件，没有导入任何内容。");
+  }
+  // Notepad's "Unicode" and "Unicode big endian".
+  if (bytes.starts_with("\xFF\xFE")) return FromUtf16(bytes.substr(2), false);
+  if (bytes.starts_with("\xFE\xFF")) return FromUtf16(bytes.substr(2), true);
+  // The parser stops at a zero byte, so whatever follows one is never read.
+  bytes = bytes.substr(0, bytes.find('\0'));
+  if (DetectFileEncoding(bytes) == FileEncoding::Utf8) return FromUtf8(WithoutUtf8Bom(bytes));
+  return FromGbk(bytes, decodeGbk);
 }
 
 std::string EncodeExportFile(std::string_view text, GbkEncoder encodeGbk) {

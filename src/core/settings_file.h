@@ -4,6 +4,7 @@
 // decodes what it reads (see DetectFileEncoding) before parsing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,13 +36,21 @@ struct SettingsFileData {
 std::string ComposeSettingsFile(KeyValueStore& key, const Settings& settings,
                                 std::string_view exportedAt);
 
+// The most tasks an import takes, and so the largest store it makes: every
+// scan reads every task, six times a minute, and the settings dialog lists
+// them all.
+inline constexpr std::int32_t kMaxImportedTasks = 10000;
+// The largest file the import reads. Ten thousand tasks of ordinary texts
+// fit many times over; anything larger is no settings file of ours.
+inline constexpr std::size_t kMaxImportFileBytes = 10 * 1024 * 1024;
+
 // Reads a file's text. Each "key=" is taken from the first line that starts
 // with it, or else from its first occurrence anywhere; its value runs to
 // the end of that line (CR or LF), untrimmed. Numbers that do not convert,
 // and missing keys, give the defaults. Fails with an Error whose message
 // can be shown as it is for a text that holds none of the six settings keys,
-// for a negative taskCount and for a taskCount beyond the last slot the file
-// holds; such a file is never imported.
+// for a negative taskCount, for one above kMaxImportedTasks and for one
+// beyond the last slot the file holds; such a file is never imported.
 SettingsFileData ParseSettingsFile(std::string_view text);
 
 enum class ImportMode {
@@ -51,8 +60,9 @@ enum class ImportMode {
 
 // Writes the file's settings and tasks into the store and, once all of it
 // is written, into the copies. Either everything is written or the store
-// and the copies are left as they were, and an Error says which.
-// A countdown out of range is imported as the default, and the notice that
+// and the copies are left as they were, and an Error says which. An append
+// that would take the store beyond kMaxImportedTasks writes nothing. A
+// countdown out of range is imported as the default, and the notice that
 // says so is returned.
 std::optional<std::string> ImportSettingsFile(KeyValueStore& key, Settings& settings, const SettingsFileData& data,
                                               ImportMode mode);
@@ -68,11 +78,17 @@ FileEncoding DetectFileEncoding(std::string_view bytes);
 std::string_view WithoutUtf8Bom(std::string_view bytes);
 
 // Code page 936 as the platform converts it: none from the encoder for a text
-// that GBK cannot carry whole.
+// that GBK cannot carry whole, none from the decoder for bytes that are not
+// GBK text.
 using GbkEncoder = std::optional<std::string> (*)(std::string_view utf8);
-using GbkDecoder = std::string (*)(std::string_view gbk);
+using GbkDecoder = std::optional<std::string> (*)(std::string_view gbk);
 
-// An import file's bytes as text, read as UTF-8 or as GBK (DetectFileEncoding).
+// An import file's bytes as text: UTF-16 after its byte-order mark (either
+// byte order), else UTF-8 or GBK (DetectFileEncoding), up to a zero byte as
+// the parser reads it. Fails with an Error that can be shown as it is for
+// more than kMaxImportFileBytes, and for bytes that are not text in their
+// encoding, naming the first line that holds such bytes: a character put
+// in their place would change a task without a word.
 std::string DecodeImportFile(std::string_view bytes, GbkDecoder decodeGbk);
 
 // The export file's bytes: GBK, as the file has always been written. A text

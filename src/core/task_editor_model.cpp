@@ -54,7 +54,11 @@ std::optional<std::string> WeekDayProblem(std::string_view text) {
   return Quoted(text) + " 不是星期1到7";
 }
 
-// "不唤醒", empty (no wake-up either) or "第" N "天" with N from 1.
+// The days the hibernation can arm its wake-up timer for; the run refuses
+// any other, so the editor must not write one.
+constexpr int kLastWakeDay = 9;
+
+// "不唤醒", empty (no wake-up either) or "第" N "天" with N from 1 to 9.
 std::optional<std::string> WakeDayProblem(std::string_view dayText) {
   if (dayText.empty() || dayText == kNoWake) return std::nullopt;
   constexpr std::string_view kFirst = "第", kLast = "天";
@@ -62,9 +66,9 @@ std::optional<std::string> WakeDayProblem(std::string_view dayText) {
       dayText.size() > kFirst.size() + kLast.size()) {
     const std::string_view n =
         dayText.substr(kFirst.size(), dayText.size() - kFirst.size() - kLast.size());
-    if (!NumberProblem(n, 1, kNoLimit)) return std::nullopt;
+    if (!NumberProblem(n, 1, kLastWakeDay)) return std::nullopt;
   }
-  return Quoted(dayText) + " 不是“不唤醒”或“第N天”";
+  return Quoted(dayText) + " 不是“不唤醒”或“第1天”到“第" + IntToStr(kLastWakeDay) + "天”";
 }
 
 struct FieldProblem {

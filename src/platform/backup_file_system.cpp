@@ -58,12 +58,6 @@ std::optional<FolderEntry> WindowsBackupFileSystem::FindFile(const std::string& 
   return FolderEntry{std::string(FileNamePart(path)), false, LocalStamp(data.ftLastWriteTime)};
 }
 
-std::vector<std::string> WindowsBackupFileSystem::FindNames(const std::string& pattern) {
-  std::vector<std::string> names;
-  Search(Widen(pattern), [&](const WIN32_FIND_DATAW& data) { names.push_back(Narrow(data.cFileName)); });
-  return names;
-}
-
 bool WindowsBackupFileSystem::FolderExists(const std::string& path) {
   const DWORD attributes = GetFileAttributesW(Widen(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);

@@ -10,7 +10,6 @@ class WindowsBackupFileSystem final : public BackupFileSystem {
  public:
   std::vector<FolderEntry> ListFolder(const std::string& folder) override;
   std::optional<FolderEntry> FindFile(const std::string& path) override;
-  std::vector<std::string> FindNames(const std::string& pattern) override;
   bool FolderExists(const std::string& path) override;
   bool CreateFolders(const std::string& path) override;
   bool Copy(const std::string& source, const std::string& target, bool replace) override;

@@ -2,17 +2,27 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "handles.h"
 
 namespace zorvik {
 
-std::optional<std::string> ReadWholeFile(const std::wstring& path) {
+namespace {
+
+constexpr std::size_t kMaxRead = 0x7FFFFFFF;
+
+}  // namespace
+
+std::optional<std::string> ReadWholeFile(const std::wstring& path, std::size_t maxBytes) {
   UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
   if (file.get() == INVALID_HANDLE_VALUE) return std::nullopt;
   LARGE_INTEGER size{};
-  if (!GetFileSizeEx(file.get(), &size) || size.QuadPart > 0x7FFFFFFF) return std::nullopt;
-  std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
+  if (!GetFileSizeEx(file.get(), &size)) return std::nullopt;
+  // One ReadFile takes at most a DWORD's worth.
+  const auto limit = static_cast<long long>(std::min<std::size_t>(maxBytes, kMaxRead));
+  std::string bytes(static_cast<std::size_t>(std::min(size.QuadPart, limit)), '\0');
   DWORD got = 0;
   if (!bytes.empty() && (!ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) ||
                          got != bytes.size()))

@@ -1,14 +1,18 @@
 // Whole-file reads and writes for the import and export file.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace zorvik {
 
-// The file's bytes, or none when it cannot be opened or read.
-std::optional<std::string> ReadWholeFile(const std::wstring& path);
+// The file's bytes, or none when it cannot be opened or read. A file larger
+// than `maxBytes` (or than 2 GB) gives only its first bytes, so that a huge
+// file costs no more memory than the caller is ready to look at.
+std::optional<std::string> ReadWholeFile(const std::wstring& path, std::size_t maxBytes = SIZE_MAX);
 
 enum class WriteOutcome { Written, CreateFailed, WriteFailed };
 

@@ -45,6 +45,14 @@ std::optional<std::string> EncodeGbk(std::string_view utf8) {
   return result;
 }
 
-std::string DecodeGbk(std::string_view gbk) { return Narrow(ToUtf16(kGbkCodePage, gbk)); }
+std::optional<std::string> DecodeGbk(std::string_view gbk) {
+  if (gbk.empty()) return std::string();
+  const int size = static_cast<int>(gbk.size());
+  const int length = MultiByteToWideChar(kGbkCodePage, MB_ERR_INVALID_CHARS, gbk.data(), size, nullptr, 0);
+  if (length == 0) return std::nullopt;
+  std::wstring wide(length, L'\0');
+  MultiByteToWideChar(kGbkCodePage, MB_ERR_INVALID_CHARS, gbk.data(), size, wide.data(), length);
+  return Narrow(wide);
+}
 
 }  // namespace zorvik

@@ -160,6 +160,7 @@ TEST(AdapterSwitchArgumentsTest, RefusesNamesThatWouldBreakTheQuoting) {
     EXPECT_EQ(AdapterSwitchArguments(name, false), std::nullopt) << name;
   }
   EXPECT_EQ(AdapterNameRefusedNotice("a\"b"), "网卡名称“a\"b”含有不能使用的字符，网卡状态未改变。");
+  EXPECT_EQ(AdapterNameRefusedNotice(""), "网卡名称为空，网卡状态未改变。");
 }
 
 }  // namespace

@@ -11,7 +11,11 @@ namespace zorvik {
 namespace {
 
 // A file system of Windows-style paths in memory. Paths are kept exactly as
-// given, so a doubled or missing backslash shows up as a wrong copy.
+// given, so a doubled or missing backslash shows up as a wrong copy. As on
+// Windows, a bare drive "E:" or "E:name" is relative to that drive's current
+// folder, "\name" to the root of the current drive C:, and an empty path names
+// nothing; drive roots always exist. ListFolder searches what the real one
+// searches, the folder followed by "\*", so "" lists the root of C:.
 class FakeFileSystem final : public BackupFileSystem {
  public:
   struct File {
@@ -19,9 +23,10 @@ class FakeFileSystem final : public BackupFileSystem {
     std::string contents;
   };
   std::map<std::string, File> files;
-  std::set<std::string> folders;
+  std::set<std::string> folders{"C:\\Users", "C:\\Users\\me", "D:\\cwd", "E:\\cwd"};
+  std::map<char, std::string> currentFolders{{'C', "C:\\Users\\me"}, {'D', "D:\\cwd"}, {'E', "E:\\cwd"}};
   std::set<std::string> unreadable;  // sources whose copy fails
-  std::vector<std::string> copies;   // targets of the copies that succeeded
+  std::vector<std::string> copies;   // where the copies that succeeded landed
 
   void AddFile(const std::string& path, FileStamp stamp, std::string contents = "data") {
     files[path] = {stamp, std::move(contents)};
@@ -29,7 +34,7 @@ class FakeFileSystem final : public BackupFileSystem {
   }
 
   std::vector<FolderEntry> ListFolder(const std::string& folder) override {
-    const std::string key = Trim(folder);
+    const std::string key = Resolve(folder.ends_with('\\') ? folder : folder + "\\");
     std::vector<FolderEntry> entries;
     for (const std::string& f : folders)
       if (f != key && Parent(f) == key) entries.push_back({Name(f), true, {}});
@@ -38,41 +43,44 @@ class FakeFileSystem final : public BackupFileSystem {
     return entries;
   }
   std::optional<FolderEntry> FindFile(const std::string& path) override {
-    const auto it = files.find(path);
+    const auto it = files.find(Resolve(path));
     if (it == files.end()) return std::nullopt;
-    return FolderEntry{Name(path), false, it->second.stamp};
+    return FolderEntry{Name(it->first), false, it->second.stamp};
   }
-  std::vector<std::string> FindNames(const std::string& pattern) override {
-    const std::string folder = Parent(pattern), glob = Name(pattern);
-    const std::string prefix = glob.substr(0, glob.find('*')), suffix = glob.substr(glob.find('*') + 1);
-    std::vector<std::string> names;
-    for (const auto& [path, file] : files) {
-      const std::string name = Name(path);
-      if (Parent(path) == folder && name.size() >= prefix.size() + suffix.size() && name.starts_with(prefix) &&
-          name.ends_with(suffix))
-        names.push_back(name);
-    }
-    return names;
-  }
-  bool FolderExists(const std::string& path) override { return folders.count(Trim(path)) > 0; }
+  bool FolderExists(const std::string& path) override { return IsFolder(Resolve(path)); }
   bool CreateFolders(const std::string& path) override {
-    if (Trim(path).empty()) return false;
-    AddFolders(Trim(path));
+    const std::string folder = Resolve(path);
+    if (folder.empty()) return false;
+    AddFolders(folder);
     return true;
   }
   bool Copy(const std::string& source, const std::string& target, bool replace) override {
-    const auto it = files.find(source);
-    if (it == files.end() || unreadable.count(source) || !folders.count(Parent(target))) return false;
-    if (!replace && files.count(target)) return false;
-    files[target] = it->second;
-    copies.push_back(target);
+    const auto it = files.find(Resolve(source));
+    const std::string to = Resolve(target);
+    if (it == files.end() || unreadable.count(it->first) || to.empty() || !IsFolder(Parent(to))) return false;
+    if (!replace && files.count(to)) return false;
+    files[to] = it->second;
+    copies.push_back(to);
     return true;
   }
 
  private:
-  static std::string Trim(std::string path) {
-    while (!path.empty() && path.back() == '\\') path.pop_back();
-    return path;
+  // The absolute path without trailing backslashes ("E:" for the root of
+  // E), or "" for an empty path.
+  std::string Resolve(const std::string& path) const {
+    std::string absolute = path;
+    if (path.starts_with('\\')) {
+      absolute = "C:" + path;
+    } else if (path.size() >= 2 && path[1] == ':' && (path.size() == 2 || path[2] != '\\')) {
+      const std::string rest = path.substr(2);
+      absolute = currentFolders.at(path[0]) + (rest.empty() ? "" : "\\" + rest);
+    }
+    while (!absolute.empty() && absolute.back() == '\\') absolute.pop_back();
+    return absolute;
+  }
+  bool IsFolder(const std::string& absolute) const {
+    const bool root = absolute.size() == 2 && absolute[1] == ':' && currentFolders.count(absolute[0]);
+    return root || folders.count(absolute) > 0;
   }
   static std::string Parent(const std::string& path) { return path.substr(0, path.rfind('\\')); }
   static std::string Name(const std::string& path) { return path.substr(path.rfind('\\') + 1); }
@@ -110,20 +118,28 @@ TEST(DatedFileBackupTest, MakesOneCopyPerVersionAndKeepsTheOldOnes) {
   EXPECT_EQ(fs.files.count("E:\\bak\\plan_20240305090702.doc"), 1u);
 }
 
-TEST(DatedFileBackupTest, RecognisesCopiesByTheLastFourteenCharactersOfTheBaseName) {
-  const std::pair<const char*, bool> cases[] = {
-      {"plan_20240305090702.doc", false},
-      {"plan_copy of 20240305090702.doc", false},  // whatever stands before the stamp
-      {"plan_x.doc", true},                        // too short to hold a stamp
-      {"plan_20240306183000.doc", true},           // another version
-      {"plan_20240305090702.txt", true},           // another extension
+TEST(DatedFileBackupTest, CountsOnlyACopyNamedExactlyAfterTheVersion) {
+  struct Case {
+    const char* source;
+    const char* existing;
+    bool copies;
   };
-  for (const auto& [existing, copies] : cases) {
+  const Case cases[] = {
+      {"plan.doc", "plan_20240305090702.doc", false},
+      {"plan.doc", "plan_v2_20240305090702.doc", true},       // plan_v2.doc's copy from the same second
+      {"plan.doc", "plan_copy of 20240305090702.doc", true},
+      {"plan.doc", "plan_x.doc", true},
+      {"plan.doc", "plan_20240306183000.doc", true},          // another version
+      {"plan.doc", "plan_20240305090702.txt", true},          // another extension
+      {"big3", "big3_20240305090702", false},
+      {"big3", "big3_20240305090702.zorvik-part", true},      // left by a run killed mid-copy
+  };
+  for (const Case& c : cases) {
     FakeFileSystem fs;
-    fs.AddFile("D:\\plan.doc", kMarch5);
-    fs.AddFile(std::string("E:\\bak\\") + existing, kMarch6);
-    RunBackup(BackupKind::File, "D:\\plan.doc*E:\\bak*0", fs);
-    EXPECT_EQ(fs.copies.size(), copies ? 1u : 0u) << existing;
+    fs.AddFile(std::string("D:\\") + c.source, kMarch5);
+    fs.AddFile(std::string("E:\\bak\\") + c.existing, kMarch6);
+    RunBackup(BackupKind::File, std::string("D:\\") + c.source + "*E:\\bak*0", fs);
+    EXPECT_EQ(fs.copies.size(), c.copies ? 1u : 0u) << c.existing;
   }
 }
 
@@ -184,10 +200,36 @@ TEST(FolderBackupTest, ADriveRootBacksUpTheWholeDrive) {
     RunBackup(BackupKind::Folder, std::string(source) + "*E:\\bak*1", fs);
     EXPECT_EQ(fs.copies, (Names{"E:\\bak\\sub\\deep\\b.doc", "E:\\bak\\a.txt"})) << source;
   }
-  FakeFileSystem fs = SourceTree("D:\\work");
-  fs.folders.insert("E:");
-  RunBackup(BackupKind::Folder, "D:\\work*E:\\*1", fs);
-  EXPECT_EQ(fs.copies, (Names{"E:\\sub\\deep\\b.doc", "E:\\a.txt"})) << "into a drive root";
+}
+
+TEST(BackupTargetTest, ADriveAloneMeansItsRootNotItsCurrentFolder) {
+  for (const char* target : {"E:\\", "E:"}) {
+    SCOPED_TRACE(target);
+    FakeFileSystem fs = SourceTree("D:\\work");
+    RunBackup(BackupKind::Folder, std::string("D:\\work*") + target + "*1", fs);
+    EXPECT_EQ(fs.copies, (Names{"E:\\sub\\deep\\b.doc", "E:\\a.txt"})) << "folder, mirrored";
+    fs.copies.clear();
+    RunBackup(BackupKind::Folder, std::string("D:\\work*") + target + "*0", fs);
+    EXPECT_EQ(fs.copies, (Names{"E:\\sub\\deep\\b_20240306183000.doc", "E:\\a_20240305090702.txt"})) << "folder, dated";
+    fs.copies.clear();
+    RunBackup(BackupKind::File, std::string("D:\\work\\a.txt*") + target + "*1", fs);
+    RunBackup(BackupKind::File, std::string("D:\\work\\sub\\deep\\b.doc*") + target + "*0", fs);
+    EXPECT_EQ(fs.copies, (Names{"E:\\b_20240306183000.doc"})) << "files: a.txt is already there";
+  }
+}
+
+TEST(FolderBackupTest, AnEmptySourceCopiesNothing) {
+  // On Windows an empty folder path is searched as the root of the current drive.
+  for (const char* source : {"", "\\", "\\\\"}) {
+    FakeFileSystem fs;
+    fs.AddFile("C:\\pagefile.sys", kMarch5);
+    fs.AddFile("C:\\Users\\me\\notes.txt", kMarch5);
+    for (const char* flag : {"*E:\\bak*1", "*E:\\bak*0"}) {
+      RunBackup(BackupKind::Folder, source + std::string(flag), fs);
+      RunBackup(BackupKind::File, source + std::string(flag), fs);
+    }
+    EXPECT_EQ(fs.copies, Names{}) << "'" << source << "'";
+  }
 }
 
 TEST(FolderBackupTest, LeavesOutATargetInsideTheSource) {

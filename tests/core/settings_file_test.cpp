@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <initializer_list>
+#include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -197,6 +199,57 @@ TEST(SettingsFileParseTest, ReadsValuesAsTheFileHasThem) {
   }
 }
 
+TEST(SettingsFileParseTest, AnyOneOfTheSixKeysMakesASettingsFile) {
+  for (const char* line : {"soundpath=a.wav", "tishi=30", "shutapp=1", "TaskNum=0", "kaiji=1", "rejian=1"}) {
+    EXPECT_EQ(ErrorText([&] { ParseSettingsFile(Lines({"hello", line})); }), "no error") << line;
+  }
+}
+
+// A file of `count` tasks that all read back.
+std::string FileWithTasks(int count) {
+  std::string file = "TaskNum=" + std::to_string(count) + "\r\n";
+  for (int slot = 1; slot <= count; ++slot) {
+    const std::string n = std::to_string(slot);
+    file += Lines({"A" + n + "=每天8时0分", "B" + n + "=提醒", "C" + n + "=x", "D" + n + "=启用"});
+  }
+  return file;
+}
+
+TEST(SettingsFileParseTest, TakesAtMostTenThousandTasks) {
+  EXPECT_EQ(ParseSettingsFile(FileWithTasks(10000)).tasks.size(), 10000u);
+  EXPECT_EQ(ErrorText([] { ParseSettingsFile(FileWithTasks(10001)); }),
+            "设置文件中的任务数 TaskNum=10001 超过了上限10000，没有导入任何内容。");
+}
+
+TEST(SettingsFileImportTest, AnAppendBeyondTenThousandTasksWritesNothing) {
+  const SettingsFileData twoTasks = ParseSettingsFile(FileWithTasks(2));
+  struct Case {
+    int before;
+    ImportMode mode;
+    bool taken;
+  };
+  const Case cases[] = {
+      {9998, ImportMode::Append, true},
+      {9999, ImportMode::Append, false},
+      {12000, ImportMode::Reset, true},  // a larger store from elsewhere can still be replaced
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    MemoryStore key;
+    Settings settings;
+    PutStore(key, settings, NumberedTasks(c.before, "old"));
+    const Values before = key.values;
+    const std::string error = ErrorText([&] { ImportSettingsFile(key, settings, twoTasks, c.mode); });
+    if (c.taken) {
+      EXPECT_EQ(error, "no error");
+      continue;
+    }
+    EXPECT_EQ(error, "导入后的任务数 10001 超过了上限10000，没有导入任何内容。");
+    EXPECT_EQ(key.values, before);
+    EXPECT_EQ(settings.taskCount, c.before);
+  }
+}
+
 TEST(SettingsFileParseTest, RefusesWhatCannotBeASettingsFile) {
   const std::string notSettings = "这个文件不是Zorvik的设置文件，没有导入任何内容。";
   const std::pair<std::string, std::string> cases[] = {
@@ -303,6 +356,13 @@ TEST(SettingsFileEncodingTest, TellsUtf8FromGbk) {
       {"\xED\xA0\x80", FileEncoding::Gbk},                    // surrogate
       {"\xF4\x90\x80\x80", FileEncoding::Gbk},                // above U+10FFFF
       {"\xF0\x9F\x98\x80", FileEncoding::Utf8},               // four bytes
+      // The lowest character of each length, and the overlong form just below it.
+      {"\xC2\x80", FileEncoding::Utf8},                       // U+0080
+      {"\xC1\xBF", FileEncoding::Gbk},
+      {"\xE0\xA0\x80", FileEncoding::Utf8},                   // U+0800
+      {"\xE0\x9F\xBF", FileEncoding::Gbk},
+      {"\xF0\x90\x80\x80", FileEncoding::Utf8},               // U+10000
+      {"\xF0\x8F\xBF\xBF", FileEncoding::Gbk},
   };
   for (const auto& [bytes, encoding] : cases) {
     SCOPED_TRACE(bytes);
@@ -310,6 +370,75 @@ TEST(SettingsFileEncodingTest, TellsUtf8FromGbk) {
   }
   EXPECT_EQ(WithoutUtf8Bom("\xEF\xBB\xBFtishi=60"), "tishi=60");
   EXPECT_EQ(WithoutUtf8Bom("tishi=60"), "tishi=60");
+}
+
+// Code page 936 for the few characters the tests use, refusing anything else
+// as the platform's decoder refuses bytes that are not GBK.
+std::optional<std::string> FewGbk(std::string_view bytes) {
+  static const std::map<std::string, std::string, std::less<>> pairs = {{"\xCC\xE1", "提"}, {"\xD0\xD1", "醒"}};
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size();) {
+    if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+      text += bytes[i++];
+      continue;
+    }
+    const auto it = pairs.find(bytes.substr(i, 2));
+    if (it == pairs.end()) return std::nullopt;
+    text += it->second;
+    i += 2;
+  }
+  return text;
+}
+
+std::string Utf16(std::u16string_view text, bool bigEndian) {
+  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (char16_t unit : text) {
+    const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+    bytes += bigEndian ? high : low;
+    bytes += bigEndian ? low : high;
+  }
+  return bytes;
+}
+
+TEST(SettingsFileDecodeTest, ReadsGbkUtf8AndUtf16WithItsMark) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"C1=\xCC\xE1\xD0\xD1\r\n", "C1=提醒\r\n"},
+      {"C1=提醒\r\n", "C1=提醒\r\n"},
+      {"\xEF\xBB\xBF" "C1=提醒\r\n", "C1=提醒\r\n"},
+      {Utf16(u"C1=提醒\r\n", false), "C1=提醒\r\n"},
+      {Utf16(u"C1=提醒\r\n", true), "C1=提醒\r\n"},
+      {Utf16(u"C1=\u00E9\u0800\U0001F600", false), "C1=\u00E9\u0800\U0001F600"},
+      {std::string("tishi=30\r\n\0\xFF\xFF", 13), "tishi=30\r\n"},  // never read past a zero byte
+  };
+  for (const auto& [bytes, text] : cases) {
+    EXPECT_EQ(DecodeImportFile(bytes, FewGbk), text) << text;
+  }
+}
+
+TEST(SettingsFileDecodeTest, RefusesBytesThatAreNotTextAndNamesTheirLine) {
+  const std::pair<std::string, int> cases[] = {
+      {"tishi=30\r\nC1=\xCC\xE1\r\nC2=\xFF\xFE?\r\n", 3},  // GBK
+      {"a\nb\n\n\xCC", 4},                                   // LF lines, a lead byte cut off by the end
+      {"a\rb\xCC\rc\r\n", 2},                                // CR lines, a lead byte cut off by the line end
+      {"\xEF\xBB\xBF" "a=1\r\nb=\xC3\x28\r\n", 2},            // UTF-8 with its mark
+      {Utf16(u"a\r\n\xD83D" u"b", false), 2},                     // a high surrogate alone
+      {Utf16(u"a\r\nb\r\n\xDE00", true), 3},                   // a low surrogate alone
+      {Utf16(u"a\n", false) + "b", 2},                         // an odd last byte
+  };
+  for (const auto& [bytes, line] : cases) {
+    EXPECT_EQ(ErrorText([&] { DecodeImportFile(bytes, FewGbk); }),
+              "这个文件第" + std::to_string(line) + "行含有无法识别的字符，没有导入任何内容。")
+        << bytes;
+  }
+}
+
+TEST(SettingsFileDecodeTest, RefusesAFileLargerThanTenMegabytes) {
+  std::string bytes = "tishi=30\r\n";
+  bytes.resize(kMaxImportFileBytes, ' ');
+  EXPECT_EQ(DecodeImportFile(bytes, FewGbk).size(), kMaxImportFileBytes);
+  bytes += ' ';
+  EXPECT_EQ(ErrorText([&] { DecodeImportFile(bytes, FewGbk); }),
+            "这个文件大于10 MB，不是可以导入的设置文件，没有导入任何内容。");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "error.h"
 #include "error_text.h"
+#include "wake_time.h"
 
 namespace zorvik {
 namespace {
@@ -143,10 +144,12 @@ TEST(TaskEditorCheckTest, RefusesWhatCouldNeverRun) {
       {"a day 8 that another kind holds", [](TaskEditorFields& f) { f.kind = ScheduleKind::Daily; f.weekDay = "8"; },
        std::nullopt},
       {"wake-up day typed over", [](TaskEditorFields& f) { f.typeIndex = kHibernate; f.argument = "明天"; },
-       "唤醒日：'明天' 不是“不唤醒”或“第N天”"},
+       "唤醒日：'明天' 不是“不唤醒”或“第1天”到“第9天”"},
       {"wake-up on day 0", [](TaskEditorFields& f) { f.typeIndex = kHibernate; f.argument = "第0天"; },
-       "唤醒日：'第0天' 不是“不唤醒”或“第N天”"},
-      {"wake-up on day 12", [](TaskEditorFields& f) { f.typeIndex = kHibernate; f.argument = "第12天"; }, std::nullopt},
+       "唤醒日：'第0天' 不是“不唤醒”或“第1天”到“第9天”"},
+      {"wake-up on day 9", [](TaskEditorFields& f) { f.typeIndex = kHibernate; f.argument = "第9天"; }, std::nullopt},
+      {"wake-up on day 10, which the run refuses", [](TaskEditorFields& f) { f.typeIndex = kHibernate; f.argument = "第10天"; },
+       "唤醒日：'第10天' 不是“不唤醒”或“第1天”到“第9天”"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -154,6 +157,30 @@ TEST(TaskEditorCheckTest, RefusesWhatCouldNeverRun) {
     f.kind = ScheduleKind::Daily;
     c.change(f);
     EXPECT_EQ(CheckEditorFields(f), c.refusal);
+  }
+}
+
+TEST(TaskEditorCheckTest, OffersAndTakesExactlyTheWakeUpDaysTheRunTakes) {
+  const auto runTakes = [](const std::string& setting) {
+    try {
+      WakeDueTime(setting, {2024, 12, 31, 22, 0});
+      return true;
+    } catch (const Error&) {
+      return false;
+    }
+  };
+  std::vector<std::string> days;
+  for (std::string_view preset : PresentTaskType(kHibernate, 10).presets) days.emplace_back(preset);
+  days.insert(days.end(), {"第0天", "第10天", "第12天", "第01天"});
+  for (const std::string& day : days) {
+    SCOPED_TRACE(day);
+    TaskEditorFields f = Busy();
+    f.kind = ScheduleKind::Daily;
+    f.typeIndex = kHibernate;
+    f.argument = day;
+    const bool editorTakes = !CheckEditorFields(f);
+    const std::string setting = ComposeEditorTask(f, kDates).taskArgument;
+    EXPECT_EQ(editorTakes, runTakes(setting)) << setting;
   }
 }
 

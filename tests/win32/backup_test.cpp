@@ -73,6 +73,39 @@ class BackupTest : public ::testing::Test {
   void RunFolder(const std::string& flag, const std::string& sourceSuffix = "") {
     Run(BackupKind::Folder, flag, Utf8(source) + sourceSuffix);
   }
+  // Large but sparse: quick to make, slow enough to copy to be cut off.
+  static void WriteLarge(const fs::path& path, WORD day) {
+    Write(path, "", day);
+    {
+      const UniqueHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+      LARGE_INTEGER size;
+      size.QuadPart = 4LL << 30;
+      SetFilePointerEx(file.get(), size, nullptr, FILE_BEGIN);
+      SetEndOfFile(file.get());
+    }
+    SetTime(path, day);
+  }
+  // Runs a file backup in another process and ends that process by force
+  // once the copy has begun writing; false if it was never seen writing.
+  bool EndRunMidCopy(const std::string& flag, const fs::path& file) {
+    std::wstring commandLine = L"\"" + testing::WindowsPath(ZORVIK_HELPER) + L"\" backup 备份文件 \"" + file.wstring() +
+                               L"*" + target.wstring() + L"*" + std::wstring(flag.begin(), flag.end()) + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION backup{};
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &backup))
+      return false;
+    const bool writing = testing::WaitFor([&] {
+      for (const auto& entry : fs::directory_iterator(target))
+        if (entry.path().extension() == L".zorvik-part" && entry.file_size() > 0) return true;
+      return false;
+    });
+    TerminateProcess(backup.hProcess, 1);
+    WaitForSingleObject(backup.hProcess, 10000);
+    CloseHandle(backup.hProcess);
+    CloseHandle(backup.hThread);
+    return writing;
+  }
 
   fs::path root, source, target;
 };
@@ -148,32 +181,8 @@ TEST_F(BackupTest, AMirrorRunEndedHalfWayLeavesTheOldCopyWhole) {
   fs::create_directories(target);
   Run(BackupKind::File, "1", Utf8(source / "plan.doc"));
 
-  // Large but sparse: quick to make, slow enough to copy to be cut off.
-  Write(source / "plan.doc", "", 6);
-  {
-    const UniqueHandle file(CreateFileW((source / "plan.doc").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-    LARGE_INTEGER size;
-    size.QuadPart = 4LL << 30;
-    SetFilePointerEx(file.get(), size, nullptr, FILE_BEGIN);
-    SetEndOfFile(file.get());
-  }
-  SetTime(source / "plan.doc", 6);
-  std::wstring commandLine = L"\"" + testing::WindowsPath(ZORVIK_HELPER) + L"\" backup 备份文件 \"" +
-                             (source / "plan.doc").wstring() + L"*" + target.wstring() + L"*1\"";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION backup{};
-  ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &backup));
-  const bool writing = testing::WaitFor([&] {
-    for (const auto& entry : fs::directory_iterator(target))
-      if (entry.file_size() > 3) return true;  // more than "old": new data on its way
-    return false;
-  });
-  TerminateProcess(backup.hProcess, 1);
-  WaitForSingleObject(backup.hProcess, 10000);
-  CloseHandle(backup.hProcess);
-  CloseHandle(backup.hThread);
-  ASSERT_TRUE(writing) << "the copy was never seen under way";
+  WriteLarge(source / "plan.doc", 6);
+  ASSERT_TRUE(EndRunMidCopy("1", source / "plan.doc")) << "the copy was never seen under way";
   EXPECT_EQ(Read(target / "plan.doc"), "old");
 
   // The next run puts the new version in place and leaves nothing else.
@@ -181,6 +190,29 @@ TEST_F(BackupTest, AMirrorRunEndedHalfWayLeavesTheOldCopyWhole) {
   Run(BackupKind::File, "1", Utf8(source / "plan.doc"));
   EXPECT_EQ(Read(target / "plan.doc"), "new");
   EXPECT_EQ(TargetFiles(), std::set<std::string>{"plan.doc"});
+}
+
+TEST_F(BackupTest, ARunEndedMidCopyIsCompletedByTheNextRun) {
+  // Without an extension the dated copy big3_<stamp> and what a cut-off copy
+  // leaves, big3_<stamp>.zorvik-part, differ only after the stamp.
+  const struct {
+    const char* flag;
+    std::string copy;
+  } modes[] = {{"0", "big3_20240306090702"}, {"1", "big3"}};
+  for (const auto& mode : modes) {
+    SCOPED_TRACE(mode.flag);
+    RemoveTree();
+    fs::create_directories(target);
+    WriteLarge(source / "big3", 6);
+    ASSERT_TRUE(EndRunMidCopy(mode.flag, source / "big3")) << "the copy was never seen under way";
+    ASSERT_EQ(TargetFiles(), std::set<std::string>{mode.copy + ".zorvik-part"});
+
+    // Small now, so the test copies quickly, but the same version to the second.
+    Write(source / "big3", "whole", 6);
+    Run(BackupKind::File, mode.flag, Utf8(source / "big3"));
+    EXPECT_EQ(TargetFiles(), std::set<std::string>{mode.copy});
+    EXPECT_EQ(Read(target / mode.copy), "whole");
+  }
 }
 
 TEST_F(BackupTest, StartBackupCopiesOnAThreadOfItsOwn) {

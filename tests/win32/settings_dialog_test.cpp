@@ -417,7 +417,7 @@ TEST_F(ImportExportTest, ExportWritesTheFileInGbkByteForByte) {
 
   // "Zorvik2020任务设置" in code page 936, as an independent check of the encoding.
   EXPECT_EQ(bytes.substr(0, 32), "2020.05.10\r\nZorvik2020\xC8\xCE\xCE\xF1\xC9\xE8\xD6\xC3\r\n");
-  const std::string text = DecodeGbk(bytes);
+  const std::string text = DecodeGbk(bytes).value_or("(not GBK)");
   const std::size_t header = text.find("\r\n\r\n");
   ASSERT_NE(header, std::string::npos);
   EXPECT_TRUE(text.substr(0, header).find("\r\n导出时间:") != std::string::npos);
@@ -504,6 +504,22 @@ TEST_F(ImportExportTest, AFileThatIsNoSettingsFileIsRefusedWithoutAQuestion) {
   EXPECT_NE(ImportRefused(folder / "notes.txt").text.find(L"不是Zorvik的设置文件"), std::wstring::npos);
   EXPECT_NE(ImportRefused(folder / "negative.txt").text.find(L"TaskNum=-1"), std::wstring::npos);
   EXPECT_EQ(ImportRefused(folder / "none.txt").text, L"none.txt文件打开失败！");
+  EXPECT_EQ(key.values, before);
+  EXPECT_EQ(ListedRows().size(), 3u);
+}
+
+TEST_F(ImportExportTest, AFileTooLargeOrNotTextIsRefusedBeforeAnythingIsWritten) {
+  Open();
+  const auto folder = Scratch();
+  const auto before = key.values;
+  std::string many = "TaskNum=10001\r\n";
+  for (int slot = 1; slot <= 10001; ++slot) many += "A" + std::to_string(slot) + "=每天8时0分\r\n";
+  WriteBytes(folder / "many.txt", many);
+  WriteBytes(folder / "huge.txt", "tishi=30\r\n" + std::string(11 << 20, ' '));
+  WriteBytes(folder / "bytes.txt", "tishi=30\r\nTaskNum=1\r\nA1=\xCC\xE1\xFF\r\n");
+  EXPECT_EQ(ImportRefused(folder / "many.txt").text, L"设置文件中的任务数 TaskNum=10001 超过了上限10000，没有导入任何内容。");
+  EXPECT_EQ(ImportRefused(folder / "huge.txt").text, L"这个文件大于10 MB，不是可以导入的设置文件，没有导入任何内容。");
+  EXPECT_EQ(ImportRefused(folder / "bytes.txt").text, L"这个文件第3行含有无法识别的字符，没有导入任何内容。");
   EXPECT_EQ(key.values, before);
   EXPECT_EQ(ListedRows().size(), 3u);
 }
