@@ -301,7 +301,7 @@ void SettingsDialog::OnEnableBoxChanged() {
 void SettingsDialog::OnColumnClick(int column) {
   HideEnableBox();
   const auto selected = SelectedSlot();
-  list_.SortBy(static_cast<TaskColumn>(column), sortDirection_.NextAscending());
+  list_.SortBy(static_cast<TaskColumn>(column), sortDirection_.NextAscending(), EncodeGbk);
   ShowRows(selected);
 }
 

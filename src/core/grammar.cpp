@@ -8,11 +8,9 @@
 
 namespace zorvik {
 
-namespace {
-
-// Byte length of the character that starts at `pos`. A byte that does not
-// begin a well-formed sequence counts as one character of its own, so a
-// damaged text is still cut somewhere sensible instead of being rejected.
+// A byte that does not begin a well-formed sequence counts as one character
+// of its own, so a damaged text is still cut somewhere sensible instead of
+// being rejected.
 std::size_t CharLength(std::string_view text, std::size_t pos) {
   const auto lead = static_cast<unsigned char>(text[pos]);
   std::size_t length = 1;
@@ -29,6 +27,8 @@ std::size_t CharLength(std::string_view text, std::size_t pos) {
   }
   return length;
 }
+
+namespace {
 
 // Moves past `count` characters, stopping at the end of the text.
 std::size_t SkipChars(std::string_view text, std::size_t pos, int count) {

@@ -73,6 +73,9 @@ std::optional<std::int32_t> ReadInt(std::string_view text);
 std::int32_t StrToInt(std::string_view text);
 Error NotAnIntegerError(std::string_view text);
 
+// Byte length of the UTF-8 character that starts at `pos`.
+std::size_t CharLength(std::string_view text, std::size_t pos);
+
 // A to Z folded to a to z; every other byte as it is. Paths and program
 // names compare so, as the file system does for the letters it folds.
 inline char FoldAsciiLetter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }

@@ -1,6 +1,8 @@
 #include "task_list.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "grammar.h"
 
@@ -8,15 +10,32 @@ namespace zorvik {
 
 namespace {
 
-int CompareTexts(std::string_view a, std::string_view b) {
-  const std::size_t common = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < common; ++i) {
-    const auto x = static_cast<unsigned char>(FoldAsciiLetter(a[i]));
-    const auto y = static_cast<unsigned char>(FoldAsciiLetter(b[i]));
-    if (x != y) return x < y ? -1 : 1;
+// GBK lead bytes stop at 0xFE: behind this byte a character that GBK cannot
+// carry sorts after every one it can, by its UTF-8 bytes.
+constexpr char kNoGbkForm = '\xFF';
+
+// The bytes a text sorts by. ASCII reads the same in code page 936, so only
+// the other characters go through the encoder, one at a time: a text that
+// 936 cannot carry whole still sorts by the characters it can, and always
+// to the same place.
+std::string SortKey(std::string_view text, GbkEncoder encodeGbk) {
+  std::string key;
+  key.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::string_view character = text.substr(pos, CharLength(text, pos));
+    pos += character.size();
+    if (static_cast<unsigned char>(character[0]) < 0x80) {
+      // Folded here and not in the encoded bytes, where a trail byte may
+      // look like a letter.
+      key += FoldAsciiLetter(character[0]);
+    } else if (const std::optional<std::string> gbk = encodeGbk(character)) {
+      key += *gbk;
+    } else {
+      key += kNoGbkForm;
+      key += character;
+    }
   }
-  if (a.size() == b.size()) return 0;
-  return a.size() < b.size() ? -1 : 1;
+  return key;
 }
 
 const std::string& ColumnText(const TaskRecord& row, TaskColumn column) {
@@ -28,11 +47,6 @@ const std::string& ColumnText(const TaskRecord& row, TaskColumn column) {
   }
 }
 
-int CompareRows(const TaskRecord& a, const TaskRecord& b, TaskColumn column) {
-  if (column == TaskColumn::Number) return a.slot == b.slot ? 0 : (a.slot < b.slot ? -1 : 1);
-  return CompareTexts(ColumnText(a, column), ColumnText(b, column));
-}
-
 }  // namespace
 
 std::optional<std::size_t> TaskList::RowOf(int slot) const {
@@ -41,11 +55,26 @@ std::optional<std::size_t> TaskList::RowOf(int slot) const {
   return static_cast<std::size_t>(it - rows_.begin());
 }
 
-void TaskList::SortBy(TaskColumn column, bool ascending) {
-  std::stable_sort(rows_.begin(), rows_.end(), [&](const TaskRecord& a, const TaskRecord& b) {
-    const int order = CompareRows(a, b, column);
-    return ascending ? order < 0 : order > 0;
-  });
+void TaskList::SortBy(TaskColumn column, bool ascending, GbkEncoder encodeGbk) {
+  const auto before = [ascending](const auto& a, const auto& b) { return ascending ? a < b : b < a; };
+  if (column == TaskColumn::Number) {
+    std::stable_sort(rows_.begin(), rows_.end(),
+                     [&](const TaskRecord& a, const TaskRecord& b) { return before(a.slot, b.slot); });
+    return;
+  }
+  // Each text is encoded once, not at every comparison.
+  struct Keyed {
+    std::string key;
+    TaskRecord row;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(rows_.size());
+  for (TaskRecord& row : rows_) {
+    std::string key = SortKey(ColumnText(row, column), encodeGbk);
+    keyed.push_back({std::move(key), std::move(row)});
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) { return before(a.key, b.key); });
+  for (std::size_t i = 0; i < rows_.size(); ++i) rows_[i] = std::move(keyed[i].row);
 }
 
 void TaskList::TaskDeleted(int slot) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "settings_file.h"
 #include "task_store.h"
 
 namespace zorvik {
@@ -37,10 +38,11 @@ class TaskList {
   const std::vector<TaskRecord>& rows() const { return rows_; }
   std::optional<std::size_t> RowOf(int slot) const;
 
-  // Numbers compare as numbers; texts compare with A-Z folded to a-z and
-  // every other byte as it is, so Chinese texts keep their byte order.
-  // Equal rows keep their order.
-  void SortBy(TaskColumn column, bool ascending);
+  // Numbers compare as numbers. Texts compare by their bytes in code page
+  // 936, which puts common Chinese characters in pinyin order, with the
+  // letters A-Z folded to a-z; a character that 936 cannot carry sorts after
+  // every one it can. Equal rows keep their order.
+  void SortBy(TaskColumn column, bool ascending, GbkEncoder encodeGbk);
 
   // After the store deleted `slot`: its row goes, and every row above it
   // takes the number its task now has, wherever the row stands.

@@ -37,6 +37,8 @@ TEST(ShortDateFormatFromPicture, FallsBackForPicturesThatDoNotReadBack) {
       "yyyy/M",            "yyyy/M/d/d",   "yyyy/M-d",   "yyyyMMdd",          "yyyy/d/M",
       "y/M/d",             "yyy/M/d",      "d. M. yyyy", "/yyyy/M/d",         "yyyy/M/d/",
       "",
+      // Day and month names between plain separators: "Wed", "May", "星期三", "五月" would not read back.
+      "ddd/M/yyyy",        "yyyy-M-dddd",  "dd-MMM-yyyy", "MMMM/d/yyyy",       "yyyy.MMM.d",
   };
   for (const std::string& picture : pictures) {
     EXPECT_EQ(ShortDateFormatFromPicture(picture), kFallbackDateFormat) << picture;

@@ -43,6 +43,7 @@ class Program {
   Program& operator=(const Program&) = delete;
 
   DWORD id() const { return id_; }
+  HANDLE process() const { return process_.get(); }
   HWND MainWindow() const { return FindProcessWindow(id_, L"TForm1"); }
   bool Ended(DWORD timeoutMs = 10000) const { return WaitForSingleObject(process_.get(), timeoutMs) == WAIT_OBJECT_0; }
   DWORD ExitCode() const {

@@ -54,7 +54,7 @@ class RunningTest : public ::testing::Test {
   }
 
   // The settings and tasks the program will find when it starts.
-  void Store(const std::vector<Task>& tasks, DWORD countdownSeconds = 60,
+  void Store(const std::vector<Task>& tasks, DWORD countdownSeconds = 60, DWORD ctrlOnHotkeys = 0,
              std::optional<DWORD> taskNum = std::nullopt) {
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, testing::kStoreKey, 0, nullptr, 0,
@@ -69,6 +69,7 @@ class RunningTest : public ::testing::Test {
       RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
     };
     number(L"tishi", countdownSeconds);
+    number(L"rejian", ctrlOnHotkeys);
     number(L"TaskNum", taskNum.value_or(static_cast<DWORD>(tasks.size())));
     for (std::size_t i = 0; i < tasks.size(); ++i) {
       const std::wstring n = std::to_wstring(i + 1);
@@ -87,6 +88,13 @@ class RunningTest : public ::testing::Test {
     HWND main = nullptr;
     EXPECT_TRUE(WaitFor([&] { return (main = program_->MainWindow()) != nullptr && testing::TrayIconShown(main); }));
     return main;
+  }
+
+  // Ends the program from its menu and waits until it has gone.
+  void Stop() {
+    PostMessageW(program_->MainWindow(), WM_COMMAND, 117, 0);  // 退出(&X)
+    EXPECT_TRUE(program_->Ended());
+    program_.reset();
   }
 
   Lines Recorded() const {
@@ -321,7 +329,7 @@ TEST_F(RunningTest, HotkeysHeldByAnotherProgramAreToldOnce) {
 }
 
 TEST_F(RunningTest, AStoredTaskCountThatDoesNotFitIsRepairedAndToldOnce) {
-  Store({{L"每天1时0分", L"提醒", L"一"}, {L"每天2时0分", L"提醒", L"二"}}, 60, 0xFFFFFFFF);
+  Store({{L"每天1时0分", L"提醒", L"一"}, {L"每天2时0分", L"提醒", L"二"}}, 60, 0, 0xFFFFFFFF);
   Start(L"2024-05-15 10:00:00");
   HWND box = Shown(L"#32770", L"提示");
   ASSERT_TRUE(box);
@@ -422,6 +430,116 @@ TEST_F(RunningTest, EscAndEnterWorkWithoutAMouse) {
   ASSERT_TRUE(about);
   PostMessageW(GetDlgItem(about, IDOK), WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_TRUE(WaitFor([&] { return !IsWindow(about); })) << "Esc leaves the about box open";
+}
+
+}  // namespace
+}  // namespace zorvik
+
+namespace zorvik {
+namespace {
+
+// Start-up is over once the program's thread reads its messages.
+bool Settled(HWND main) {
+  DWORD_PTR result = 0;
+  return SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_BLOCK, 10000, &result) != 0;
+}
+
+// Loads `dll` into `process` (kernel32 sits at the same address in every
+// process of the prefix).
+bool LoadInto(HANDLE process, const std::wstring& dll) {
+  const SIZE_T size = (dll.size() + 1) * sizeof(wchar_t);
+  void* remote = VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  if (!remote) return false;
+  DWORD loaded = 0;
+  if (WriteProcessMemory(process, remote, dll.c_str(), size, nullptr)) {
+    const auto load = reinterpret_cast<LPTHREAD_START_ROUTINE>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "LoadLibraryW")));
+    UniqueHandle thread(CreateRemoteThread(process, nullptr, 0, load, remote, 0, nullptr));
+    if (thread && WaitForSingleObject(thread.get(), 10000) == WAIT_OBJECT_0) GetExitCodeThread(thread.get(), &loaded);
+  }
+  VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  return loaded != 0;
+}
+
+// The tray menu as the program shows it, opened with a click on the icon
+// and read from inside the program (once per start): one line per item,
+// "-" for a separator.
+std::vector<std::wstring> ShownTrayMenu(const Program& program, HWND main) {
+  PostMessageW(main, kTrayCallback, 100, WM_RBUTTONDOWN);
+  HWND menu = nullptr;
+  if (!WaitFor([&] { return (menu = FindWindowW(L"#32768", nullptr)) != nullptr && IsWindowVisible(menu); }))
+    return {L"no menu opened"};
+  const std::wstring reader = testing::WindowsPath(ZORVIK_MENU_READER);
+  const std::wstring written = reader + L".txt";
+  DeleteFileW(written.c_str());
+  std::vector<std::wstring> items;
+  if (!LoadInto(program.process(), reader)) {
+    items.push_back(L"the reader did not load");
+  } else if (WaitFor([&] { return GetFileAttributesW(written.c_str()) != INVALID_FILE_ATTRIBUTES; })) {
+    FILE* file = _wfopen(written.c_str(), L"rb");
+    std::wstring text;
+    wchar_t buffer[1024];
+    for (std::size_t got; file && (got = fread(buffer, sizeof(wchar_t), 1024, file)) > 0;) text.append(buffer, got);
+    if (file) fclose(file);
+    std::wistringstream lines(text);
+    for (std::wstring line; std::getline(lines, line);) items.push_back(line);
+  }
+  PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+  WaitFor([&] { return !IsWindowVisible(menu); });
+  return items;
+}
+
+// The five hotkeys are the program's with Ctrl exactly when "rejian" is set,
+// and the menu names them so, between the same items and separators.
+TEST_F(RunningTest, HotkeysAreTakenWithCtrlOnlyWhenAskedAndTheMenuNamesThem) {
+  wchar_t user[256] = {};
+  DWORD size = 256;
+  ASSERT_TRUE(GetUserNameW(user, &size));
+  std::wstring userCaption;
+  for (const wchar_t* c = user; *c; ++c) userCaption += *c == L'&' ? std::wstring(L"&&") : std::wstring(1, *c);
+
+  for (const DWORD ctrl : {0u, 1u}) {
+    SCOPED_TRACE(ctrl ? "rejian 1" : "rejian 0");
+    Store({}, 60, ctrl);
+    HWND main = Start(L"2024-05-15 10:00:00");
+    ASSERT_TRUE(Settled(main));
+
+    const UINT taken = ctrl ? MOD_CONTROL : 0, left = ctrl ? 0 : MOD_CONTROL;
+    const char* const names[] = {"F7", "F8", "F9", "F10", "F11"};
+    for (UINT key = VK_F7; key <= VK_F11; ++key) {
+      const char* name = names[key - VK_F7];
+      if (RegisterHotKey(nullptr, 1, taken, key)) {
+        UnregisterHotKey(nullptr, 1);
+        ADD_FAILURE() << name << " is not the program's";
+      } else {
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_HOTKEY_ALREADY_REGISTERED)) << name;
+      }
+      EXPECT_TRUE(RegisterHotKey(nullptr, 2, left, key)) << name << " taken with the wrong modifiers";
+      UnregisterHotKey(nullptr, 2);
+    }
+
+    const std::wstring key = ctrl ? L" Ctrl+" : L"  ";
+    const std::vector<std::wstring> expected = {
+        L"启用监控(&E) [checked]", L"-", L"设置(&S)", L"-",
+        L"锁屏(&K)" + key + L"F7", L"注销(&L)" + key + L"F8  " + userCaption, L"待机(&W)" + key + L"F9",
+        L"休眠(&S)", L"重启(&R)", L"关机(&U)", L"打开光驱(&O)", L"关闭光驱(&C)", L"关闭显示器(&M)",
+        L"清理系统垃圾(&Z)", L"快速重启(&I)" + key + L"F10", L"快速关机(&Q)" + key + L"F11", L"-",
+        L"软件更新(&P)", L"官方网站(&N)", L"关于(&A)", L"帮助(&H)", L"退出(&X)",
+    };
+    const std::vector<std::wstring> shown = ShownTrayMenu(*program_, main);
+    EXPECT_EQ(shown, expected);
+    Stop();
+  }
+}
+
+TEST_F(RunningTest, RunsAtHighPriorityAndTellsAnAdministratorNothing) {
+  Store({});
+  HWND main = Start(L"2024-05-15 10:00:00");
+  ASSERT_TRUE(Settled(main));
+  EXPECT_EQ(GetPriorityClass(program_->process()), static_cast<DWORD>(HIGH_PRIORITY_CLASS));
+  // Wine runs every program as an administrator: no notice, in the log or on the screen.
+  EXPECT_EQ(Recorded(), Lines{});
+  EXPECT_FALSE(FindProcessWindow(program_->id(), nullptr, L"Zorvik2021 提示"));
 }
 
 }  // namespace

@@ -216,12 +216,24 @@ TEST_F(SettingsDialogTest, HeaderClicksSortDescendingFirstThenFlipAcrossOpenings
   Open();
   ClickHeader(0);
   EXPECT_EQ(ListedRows()[0][0], L"3");
-  ClickHeader(1);  // another column: ascending now, texts by their bytes
-  EXPECT_EQ(ListedRows()[0][1], L"每周7日22时5分");
+  ClickHeader(1);  // another column: ascending now, texts in GBK order, 空 (kong) before 每 (mei)
+  EXPECT_EQ(ListedRows()[0][1], L"空闲10分钟");
   dialog.reset();
   Open();
-  ClickHeader(4);  // the direction outlives the dialog: descending again
-  EXPECT_EQ(ListedRows()[0][4], L"禁用");
+  ClickHeader(4);  // the direction outlives the dialog: descending again, 启 (qi) before 禁 (jin)
+  EXPECT_EQ(ListedRows()[0][4], L"启用");
+}
+
+TEST_F(SettingsDialogTest, TextsSortInTheOrderOfTheirGbkBytes) {
+  std::vector<TaskRecord> tasks;
+  for (const char* text : {"提醒喝水", "关窗", "😀", "空调", "abc", "备份", "Zoom", "10点"})
+    tasks.push_back({static_cast<int>(tasks.size()) + 1, "每天8时0分", "提醒", text, "启用"});
+  Put(tasks);
+  Open();
+  ClickHeader(3);  // descending: pinyin (ti, kong, guan, bei), then letters folded, then digits
+  std::vector<std::wstring> texts;
+  for (const auto& row : ListedRows()) texts.push_back(row[3]);
+  EXPECT_EQ(texts, (std::vector<std::wstring>{L"😀", L"提醒喝水", L"空调", L"关窗", L"备份", L"Zoom", L"abc", L"10点"}));
 }
 
 TEST_F(SettingsDialogTest, DeleteRenumbersTheRowsAboveWhateverTheirOrder) {
