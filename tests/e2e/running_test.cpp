@@ -201,6 +201,23 @@ TEST_F(RunningTest, CancelRunsNothingAndSwitchesMonitoringOff) {
   EXPECT_TRUE(WaitFor([] { return HasTip(L"Zorvik2024-启用"); }));
 }
 
+// A stored countdown of -60 seconds used to end at the first tick, with no
+// chance to cancel the shutdown.
+TEST_F(RunningTest, ACountdownStoredOutOfRangeStillGivesTimeToCancel) {
+  Store({{L"每天14时37分", L"关闭计算机", L""}}, static_cast<DWORD>(-60));
+  HWND main = Start();
+  HWND notice = Shown(L"#32770", L"提示");
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(WindowText(GetDlgItem(notice, 0xFFFF)), L"关机前等待时间-60秒不在1秒到24小时之间，已改用默认的60秒。");
+  PostMessageW(notice, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }));
+  Sleep(2500);
+  ASSERT_TRUE(IsWindowVisible(main)) << "the countdown still runs";
+  SendMessageW(GetDlgItem(main, kCancelCountdownButton), BM_CLICK, 0, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(main); }));
+  EXPECT_EQ(Recorded(), Lines{"CloseOtherWindows"});
+}
+
 TEST_F(RunningTest, HotkeysAndMenuItemsRecordTheirSteps) {
   Store({});
   HWND main = Start(L"2024-05-15 10:00:00");
