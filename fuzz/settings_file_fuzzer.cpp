@@ -43,11 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   MemoryStore key;
   Settings settings;
-  const bool countdownReplaced = ImportSettingsFile(key, settings, parsed, ImportMode::Reset).has_value();
+  TaskStore store(key, settings);
+  const bool countdownReplaced = ImportSettingsFile(store, parsed, ImportMode::Reset).has_value();
   Check(countdownReplaced == !IsUsableCountdown(parsed.countdownSeconds));
   Check(settings.taskCount == static_cast<std::int32_t>(parsed.tasks.size()));
   // What was imported comes out again, but for a countdown that had to give way.
   if (countdownReplaced) parsed.countdownSeconds = kDefaultCountdownSeconds;
-  Check(ParseSettingsFile(ComposeSettingsFile(key, settings, "2024/1/5 13:45:10")) == parsed);
+  Check(ParseSettingsFile(ComposeSettingsFile(store, "2024/1/5 13:45:10")) == parsed);
   return 0;
 }

@@ -143,7 +143,7 @@ void MainWindow::OnCreate() {
     ShowErrorBox(nullptr, error);
   }
   KeyValueStore& runKey = runKey_ ? static_cast<KeyValueStore&>(*runKey_) : unavailableRunKey_;
-  settingsOpener_.emplace(instance_, SettingsContext{*store_, storeKey, runKey, Narrow(ExecutablePath()),
+  settingsOpener_.emplace(instance_, SettingsContext{*store_, runKey, Narrow(ExecutablePath()),
                                                      OsMajorVersion(), *this});
 
   try {

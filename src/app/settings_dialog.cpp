@@ -206,7 +206,7 @@ void SettingsDialog::OpenEditor(std::optional<int> slot) {
   // Editors closed since the last time are done with; none of them is on the stack here.
   std::erase_if(editors_, [](const auto& editor) { return !editor->IsOpen(); });
   editors_.push_back(std::make_unique<TaskEditor>(
-      instance_, hwnd_, TaskEditorContext{context_.store, context_.storeKey, context_.osMajorVersion}, *this,
+      instance_, hwnd_, TaskEditorContext{context_.store, context_.osMajorVersion}, *this,
       slot));
 }
 
@@ -328,7 +328,7 @@ void SettingsDialog::OnImport() {
   const ImportMode mode = answer == IDYES ? ImportMode::Reset : ImportMode::Append;
   std::optional<std::string> notice;
   try {
-    notice = ImportSettingsFile(context_.storeKey, context_.store.settings(), data, mode);
+    notice = ImportSettingsFile(context_.store, data, mode);
   } catch (const Error& error) {
     ShowMessage(hwnd_, error.what(), L"失败", kFailed);
     return;
@@ -356,7 +356,7 @@ void SettingsDialog::ShowStore() {
 void SettingsDialog::OnExport() {
   const auto path = ChooseFileToSave(hwnd_, {L"导出Zorvik设置", L"文本文件(*.txt)|*.txt", 1, {}});
   if (!path) return;
-  const std::string text = ComposeSettingsFile(context_.storeKey, context_.store.settings(), LocalDateTimeText());
+  const std::string text = ComposeSettingsFile(context_.store, LocalDateTimeText());
   switch (WriteWholeFile(*path, EncodeExportFile(text, EncodeGbk))) {
     case WriteOutcome::Written:
       break;

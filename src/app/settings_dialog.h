@@ -31,9 +31,6 @@ class SettingsHost {
 
 struct SettingsContext {
   TaskStore& store;
-  // The key under the store, for the core's import and export, which work
-  // on the key itself.
-  KeyValueStore& storeKey;
   KeyValueStore& runKey;  // where the autostart value lives
   std::string exePath;    // what the autostart value names
   int osMajorVersion;

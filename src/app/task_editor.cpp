@@ -303,7 +303,7 @@ void TaskEditor::OnOk() {
   SetControlText(Item(BootMinutesEdit), fields.bootMinutes);
 
   const std::optional<int> slot =
-      WriteEditorTask(context_.storeKey, context_.store.settings(), edited_ ? &*edited_ : nullptr, task);
+      WriteEditorTask(context_.store, edited_ ? &*edited_ : nullptr, task);
   if (!slot) {
     ShowMessage(hwnd_, kEditedTaskGone, L"提示", MB_OK | MB_ICONWARNING);
     Close();

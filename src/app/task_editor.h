@@ -25,7 +25,6 @@ class TaskEditorHost {
 
 struct TaskEditorContext {
   TaskStore& store;
-  KeyValueStore& storeKey;  // the key under the store, for the core's editor write
   int osMajorVersion;
 };
 

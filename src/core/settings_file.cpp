@@ -260,8 +260,9 @@ std::string FromGbk(std::string_view bytes, GbkDecoder decodeGbk) {
 
 }  // namespace
 
-std::string ComposeSettingsFile(KeyValueStore& key, const Settings& settings,
-                                std::string_view exportedAt) {
+std::string ComposeSettingsFile(const TaskStore& store, std::string_view exportedAt) {
+  KeyValueStore& key = store.key();
+  const Settings& settings = store.settings();
   std::string file;
   AppendLine(file, "2020.05.10");
   AppendLine(file, "Zorvik2020任务设置");
@@ -338,13 +339,14 @@ SettingsFileData ParseSettingsFile(std::string_view text) {
   return data;
 }
 
-std::optional<std::string> ImportSettingsFile(KeyValueStore& key, Settings& settings, const SettingsFileData& data,
-                                              ImportMode mode) {
+std::optional<std::string> ImportSettingsFile(TaskStore& store, const SettingsFileData& data, ImportMode mode) {
+  KeyValueStore& key = store.key();
+  Settings& settings = store.settings();
   const std::int32_t countdownSeconds =
       IsUsableCountdown(data.countdownSeconds) ? data.countdownSeconds : kDefaultCountdownSeconds;
   // A deletion left half done would otherwise be finished at the next start
   // over the imported tasks.
-  TaskStore(key, settings).FinishInterruptedDelete();
+  store.FinishInterruptedDelete();
   const std::int64_t oldCount = settings.taskCount;
   const std::int64_t base = mode == ImportMode::Reset ? 0 : oldCount;
   const std::int64_t newCount = base + static_cast<std::int64_t>(data.tasks.size());

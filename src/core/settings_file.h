@@ -33,7 +33,7 @@ struct SettingsFileData {
 // the date and time as the platform formats them), the settings from the
 // in-memory copies (`showBootTime` from the store) and slots 1..taskCount read from
 // the store, values written unchanged.
-std::string ComposeSettingsFile(KeyValueStore& key, const Settings& settings,
+std::string ComposeSettingsFile(const TaskStore& store,
                                 std::string_view exportedAt);
 
 // The most tasks an import takes, and so the largest store it makes: every
@@ -64,8 +64,7 @@ enum class ImportMode {
 // that would take the store beyond kMaxImportedTasks writes nothing. A
 // countdown out of range is imported as the default, and the notice that
 // says so is returned.
-std::optional<std::string> ImportSettingsFile(KeyValueStore& key, Settings& settings, const SettingsFileData& data,
-                                              ImportMode mode);
+std::optional<std::string> ImportSettingsFile(TaskStore& store, const SettingsFileData& data, ImportMode mode);
 
 enum class FileEncoding { Utf8, Gbk };
 

@@ -420,8 +420,8 @@ void EditedTask::TaskDeleted(int deletedSlot) {
   }
 }
 
-std::optional<int> WriteEditorTask(KeyValueStore& key, Settings& settings, const EditedTask* edited,
-                                   const ComposedTask& task) {
+std::optional<int> WriteEditorTask(TaskStore& store, const EditedTask* edited, const ComposedTask& task) {
+  Settings& settings = store.settings();
   std::optional<int> slot;
   if (edited) {
     slot = edited->slot();
@@ -429,14 +429,14 @@ std::optional<int> WriteEditorTask(KeyValueStore& key, Settings& settings, const
   }
   // ReplaceTask empties a slot before it writes the new texts; a write
   // refused in between would otherwise leave the task blank.
-  JournaledStore journal(key);
+  JournaledStore journal(store.key());
   const Settings before = settings;
-  TaskStore store(journal, settings);
+  TaskStore journaled(journal, settings);
   try {
     if (slot) {
-      store.ReplaceTask(*slot, task.scheduleText, task.taskTypeName, task.taskArgument);
+      journaled.ReplaceTask(*slot, task.scheduleText, task.taskTypeName, task.taskArgument);
     } else {
-      slot = store.AppendTask(task.scheduleText, task.taskTypeName, task.taskArgument);
+      slot = journaled.AppendTask(task.scheduleText, task.taskTypeName, task.taskArgument);
     }
   } catch (const std::exception& failure) {
     const bool restored = journal.Rollback();

@@ -157,7 +157,6 @@ inline constexpr std::string_view kEditedTaskGone = "这个任务已被删除，
 // follows. Returns the slot written, or none when the task is gone (nothing
 // is written then; kEditedTaskGone says so). A refused write puts back the
 // values already written and the settings copy, and the Error goes on.
-std::optional<int> WriteEditorTask(KeyValueStore& key, Settings& settings, const EditedTask* edited,
-                                   const ComposedTask& task);
+std::optional<int> WriteEditorTask(TaskStore& store, const EditedTask* edited, const ComposedTask& task);
 
 }  // namespace zorvik

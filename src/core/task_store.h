@@ -85,8 +85,9 @@ class TaskStore {
  public:
   TaskStore(KeyValueStore& key, Settings& settings) : key_(key), settings_(settings) {}
 
-  // The in-memory copies this store keeps in step.
+  // The in-memory copies this store keeps in step, and the key it works on.
   Settings& settings() const { return settings_; }
+  KeyValueStore& key() const { return key_; }
 
   // Loads the copies, creating each missing value with its default. A value
   // of the wrong type is replaced by its default; the names of the values so

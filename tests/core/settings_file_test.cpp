@@ -48,10 +48,11 @@ std::vector<TaskRecord> NumberedTasks(int count, std::string_view tag) {
 TEST(SettingsFileExportTest, WritesTheLayoutByteForByte) {
   MemoryStore key;
   Settings settings;
+  TaskStore store(key, settings);
   PutStore(key, settings, {{1, "每天8时0分", "提醒", "下班时间到。", "启用"}, {2, "", "", "", ""}});
   key.values.erase("C2");  // a value missing from the store is written empty
 
-  EXPECT_EQ(ComposeSettingsFile(key, settings, "2024-1-5 13:45:10"),
+  EXPECT_EQ(ComposeSettingsFile(store, "2024-1-5 13:45:10"),
             Lines({"2020.05.10", "Zorvik2020任务设置", "导出时间:2024-1-5 13:45:10", "",
                    "soundpath=d:\\响铃.wav", "tishi=90", "shutapp=1", "TaskNum=2", "kaiji=1",
                    "rejian=0", "A1=每天8时0分", "B1=提醒", "C1=下班时间到。", "D1=启用", "A2=",
@@ -61,10 +62,11 @@ TEST(SettingsFileExportTest, WritesTheLayoutByteForByte) {
 TEST(SettingsFileExportTest, AnEmptyStoreEndsWithTheRejianLine) {
   MemoryStore key;
   Settings settings;
+  TaskStore store(key, settings);
   PutStore(key, settings, {});
   settings.ctrlOnHotkeys = -1;  // negative numbers keep their sign
 
-  const std::string file = ComposeSettingsFile(key, settings, "t");
+  const std::string file = ComposeSettingsFile(store, "t");
   EXPECT_TRUE(file.ends_with("\r\nTaskNum=0\r\nkaiji=1\r\nrejian=-1\r\n")) << file;
 }
 
@@ -73,9 +75,10 @@ TEST(SettingsFileImportTest, ACountdownOutOfRangeIsImportedAsTheDefaultAndTold) 
     SCOPED_TRACE(tishi);
     MemoryStore key;
     Settings settings;
+    TaskStore store(key, settings);
     PutStore(key, settings, {});
     const std::optional<std::string> notice =
-        ImportSettingsFile(key, settings, ParseSettingsFile(Lines({tishi, "TaskNum=0"})), ImportMode::Reset);
+        ImportSettingsFile(store, ParseSettingsFile(Lines({tishi, "TaskNum=0"})), ImportMode::Reset);
     ASSERT_TRUE(notice.has_value());
     EXPECT_NE(notice->find(std::string(tishi).substr(6) + "秒"), std::string::npos) << *notice;
     EXPECT_EQ(key.ReadInteger("tishi"), 60);
@@ -86,20 +89,22 @@ TEST(SettingsFileImportTest, ACountdownOutOfRangeIsImportedAsTheDefaultAndTold) 
 TEST(SettingsFileImportTest, ExportThenResetImportGivesBackTheSameValues) {
   MemoryStore source;
   Settings sourceSettings;
+  TaskStore sourceStore(source, sourceSettings);
   PutStore(source, sourceSettings,
            {{1, "一次2024/1/5日8时0分", "提醒", "记得把B2=改掉", "启用"},  // holds a key
             {2, "每隔30分开始8时0分", "备份文件夹", "D:\\work\\docs*E:\\bak\\docs*1", "禁用"},
             {3, "", "", "", ""}});
-  const std::string file = ComposeSettingsFile(source, sourceSettings, "2024-1-5 13:45:10");
+  const std::string file = ComposeSettingsFile(sourceStore, "2024-1-5 13:45:10");
 
   MemoryStore target;
   Settings targetSettings;
+  TaskStore targetStore(target, targetSettings);
   PutStore(target, targetSettings, NumberedTasks(5, "old"));
   target.values["shutapp"] = 0;
   target.values["kaiji"] = 0;
   targetSettings = {0, "", 60, 5, 1};
 
-  ImportSettingsFile(target, targetSettings, ParseSettingsFile(file), ImportMode::Reset);
+  ImportSettingsFile(targetStore, ParseSettingsFile(file), ImportMode::Reset);
 
   EXPECT_EQ(target.values, source.values);
   EXPECT_EQ(Copies(targetSettings), Copies(sourceSettings));
@@ -108,12 +113,13 @@ TEST(SettingsFileImportTest, ExportThenResetImportGivesBackTheSameValues) {
 TEST(SettingsFileImportTest, AppendWritesAfterTheExistingTasks) {
   MemoryStore key;
   Settings settings;
+  TaskStore store(key, settings);
   PutStore(key, settings, NumberedTasks(5, "old"));
   const std::string file =
       Lines({"tishi=30", "TaskNum=2", "A1=每天1时0分", "B1=提醒", "C1=new1", "D1=禁用", "A2=每天2时0分",
              "B2=关闭计算机", "C2=", "D2=启用"});
 
-  ImportSettingsFile(key, settings, ParseSettingsFile(file), ImportMode::Append);
+  ImportSettingsFile(store, ParseSettingsFile(file), ImportMode::Append);
 
   std::vector<TaskRecord> tasks = NumberedTasks(5, "old");
   tasks.push_back({6, "每天1时0分", "提醒", "new1", "禁用"});
@@ -144,9 +150,10 @@ TEST(SettingsFileImportTest, ResetRemovesTheSlotsTheFileDoesNotFill) {
     SCOPED_TRACE(c.name);
     MemoryStore key;
     Settings settings;
+    TaskStore store(key, settings);
     PutStore(key, settings, NumberedTasks(5, "old"));
 
-    ImportSettingsFile(key, settings, ParseSettingsFile(c.file), ImportMode::Reset);
+    ImportSettingsFile(store, ParseSettingsFile(c.file), ImportMode::Reset);
 
     EXPECT_EQ(settings.taskCount, c.count);
     EXPECT_EQ(key.ReadInteger("TaskNum"), c.count);
@@ -237,9 +244,10 @@ TEST(SettingsFileImportTest, AnAppendBeyondTenThousandTasksWritesNothing) {
     SCOPED_TRACE(c.before);
     MemoryStore key;
     Settings settings;
+    TaskStore store(key, settings);
     PutStore(key, settings, NumberedTasks(c.before, "old"));
     const Values before = key.values;
-    const std::string error = ErrorText([&] { ImportSettingsFile(key, settings, twoTasks, c.mode); });
+    const std::string error = ErrorText([&] { ImportSettingsFile(store, twoTasks, c.mode); });
     if (c.taken) {
       EXPECT_EQ(error, "no error");
       continue;
@@ -291,13 +299,14 @@ TEST(SettingsFileImportTest, ARefusedWriteLeavesTasksAndSettingsAsBefore) {
     SCOPED_TRACE(c.refused);
     MemoryStore key;
     Settings settings;
+    TaskStore store(key, settings);
     PutStore(key, settings, NumberedTasks(5, "old"));
     key.values["kaiji"] = std::string("hand-edited");  // an odd type comes back as it was
     const Values before = key.values;
     const Settings settingsBefore = settings;
     key.failWritesTo = c.refused;
 
-    EXPECT_EQ(ErrorText([&] { ImportSettingsFile(key, settings, ParseSettingsFile(file), c.mode); }),
+    EXPECT_EQ(ErrorText([&] { ImportSettingsFile(store, ParseSettingsFile(file), c.mode); }),
               "导入失败，任务和设置都保持原样。\nFailed to set data for '" + std::string(c.refused) + "'");
     EXPECT_EQ(key.values, before);
     EXPECT_EQ(Copies(settings), Copies(settingsBefore));
@@ -307,11 +316,12 @@ TEST(SettingsFileImportTest, ARefusedWriteLeavesTasksAndSettingsAsBefore) {
 TEST(SettingsFileImportTest, ARollbackThatCannotPutEverythingBackSaysSo) {
   MemoryStore key;
   Settings settings;
+  TaskStore store(key, settings);
   PutStore(key, settings, NumberedTasks(2, "old"));
   key.writesLeft = 3;  // the fourth write and every one after it are refused, the restores too
 
   EXPECT_EQ(ErrorText([&] {
-              ImportSettingsFile(key, settings, ParseSettingsFile(Lines({"soundpath=new.wav", "tishi=30", "shutapp=0",
+              ImportSettingsFile(store, ParseSettingsFile(Lines({"soundpath=new.wav", "tishi=30", "shutapp=0",
                                                                          "TaskNum=1", "A1=每天9时0分"})),
                                  ImportMode::Reset);
             }),
@@ -321,9 +331,10 @@ TEST(SettingsFileImportTest, ARollbackThatCannotPutEverythingBackSaysSo) {
 TEST(SettingsFileImportTest, ADeleteLeftHalfDoneIsNotFinishedOverTheImportedTasks) {
   MemoryStore key;
   Settings settings;
+  TaskStore store(key, settings);
   PutStore(key, settings, NumberedTasks(3, "old"));
   key.writesLeft = 4;  // the deletion is refused half-way
-  EXPECT_NE(ErrorText([&] { TaskStore(key, settings).DeleteTask(1); }), "no error");
+  EXPECT_NE(ErrorText([&] { store.DeleteTask(1); }), "no error");
   key.writesLeft.reset();
 
   std::vector<std::string> lines = {"TaskNum=3"};
@@ -334,12 +345,12 @@ TEST(SettingsFileImportTest, ADeleteLeftHalfDoneIsNotFinishedOverTheImportedTask
   }
   std::string file;
   for (const std::string& line : lines) file += line + "\r\n";
-  ImportSettingsFile(key, settings, ParseSettingsFile(file), ImportMode::Reset);
+  ImportSettingsFile(store, ParseSettingsFile(file), ImportMode::Reset);
 
   Settings restarted;
-  TaskStore store(key, restarted);
-  store.LoadSettings();
-  EXPECT_EQ(store.ReadAllTasks(), NumberedTasks(3, "new"));
+  TaskStore restartedStore(key, restarted);
+  restartedStore.LoadSettings();
+  EXPECT_EQ(restartedStore.ReadAllTasks(), NumberedTasks(3, "new"));
 }
 
 TEST(SettingsFileEncodingTest, TellsUtf8FromGbk) {

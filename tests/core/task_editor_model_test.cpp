@@ -377,16 +377,17 @@ class TaskEditorWriteTest : public ::testing::Test {
 
   MemoryStore key;
   Settings settings;
+  TaskStore store{key, settings};
   const ComposedTask edited{"每周1日8时0分", "打开文件", "c:\\new"};
 };
 
 TEST_F(TaskEditorWriteTest, WritesOnlyTheTaskTheEditorWasOpenedFor) {
   EditedTask third(3), first(1), firstToo(1);
-  TaskStore(key, settings).DeleteTask(1);
+  store.DeleteTask(1);
   for (EditedTask* editor : {&third, &first}) editor->TaskDeleted(1);
 
   // The third task moved down to slot 2; slot 3 is no more.
-  EXPECT_EQ(WriteEditorTask(key, settings, &third, edited), 2);
+  EXPECT_EQ(WriteEditorTask(store, &third, edited), 2);
   EXPECT_EQ(key.ReadText("A2"), "每周1日8时0分");
   EXPECT_EQ(key.ReadText("D2"), "禁用");
   EXPECT_EQ(key.ReadText("A1"), "每天2时0分");
@@ -398,11 +399,11 @@ TEST_F(TaskEditorWriteTest, WritesOnlyTheTaskTheEditorWasOpenedFor) {
   EditedTask pastTheCount(3);
   const Values before = key.values;
   for (const EditedTask* gone : {&first, &firstToo, &pastTheCount}) {
-    EXPECT_EQ(WriteEditorTask(key, settings, gone, edited), std::nullopt);
+    EXPECT_EQ(WriteEditorTask(store, gone, edited), std::nullopt);
     EXPECT_EQ(key.values, before);
   }
 
-  EXPECT_EQ(WriteEditorTask(key, settings, nullptr, edited), 3);
+  EXPECT_EQ(WriteEditorTask(store, nullptr, edited), 3);
   EXPECT_EQ(key.ReadText("D3"), "启用");
   EXPECT_EQ(settings.taskCount, 3);
 }
@@ -423,7 +424,7 @@ TEST_F(TaskEditorWriteTest, ARefusedWriteLeavesTheTaskAsItWas) {
     SCOPED_TRACE(refused);
     key.failWritesTo = refused;
     const EditedTask* target = std::string_view(refused).ends_with('2') ? &second : nullptr;
-    EXPECT_EQ(ErrorText([&] { WriteEditorTask(key, settings, target, edited); }),
+    EXPECT_EQ(ErrorText([&] { WriteEditorTask(store, target, edited); }),
               std::string("Failed to set data for '") + refused + "'");
     EXPECT_EQ(key.values, before);
     EXPECT_EQ(settings.taskCount, 3);
@@ -433,7 +434,7 @@ TEST_F(TaskEditorWriteTest, ARefusedWriteLeavesTheTaskAsItWas) {
 TEST_F(TaskEditorWriteTest, ARefusedWriteThatCannotBeTakenBackSaysSo) {
   EditedTask second(2);
   key.writesLeft = 2;  // A2 and B2 are emptied, C2 is refused and so is every restore
-  EXPECT_EQ(ErrorText([&] { WriteEditorTask(key, settings, &second, edited); }),
+  EXPECT_EQ(ErrorText([&] { WriteEditorTask(store, &second, edited); }),
             "保存任务失败，原来的任务未能全部恢复。\nFailed to set data for 'C2'");
   EXPECT_EQ(settings.taskCount, 3);
 }

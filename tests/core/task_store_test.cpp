@@ -21,6 +21,12 @@ struct Slot {
   std::string a, b, c, d;
 };
 
+// The slots the delete tests move around; `unused` has no schedule.
+const Slot s1{"每天1时0分", "提醒", "one", "启用"};
+const Slot s2{"每天2时0分", "打开文件", "two", "禁用"};
+const Slot unused{"", "提醒", "stale", ""};
+const Slot s4{"每天4时0分", "关闭计算机", "", "启用"};
+
 // A key holding `slots` as slots 1..n and taskCount, with the copies loaded.
 class TaskStoreTest : public ::testing::Test {
  protected:
@@ -277,10 +283,6 @@ TEST_F(TaskStoreTest, ReplaceTaskRewritesTheTextsAndKeepsTheFlag) {
 }
 
 TEST_F(TaskStoreTest, DeleteTaskClosesTheGap) {
-  const Slot s1{"每天1时0分", "提醒", "one", "启用"};
-  const Slot s2{"每天2时0分", "打开文件", "two", "禁用"};
-  const Slot unused{"", "提醒", "stale", ""};
-  const Slot s4{"每天4时0分", "关闭计算机", "", "启用"};
   struct Case {
     const char* name;
     std::vector<Slot> before;
@@ -340,10 +342,6 @@ void ExpectOnlyWholeTasks(MemoryStore& key, const std::vector<Slot>& original) {
 }
 
 TEST_F(TaskStoreTest, ADeleteCutShortAtAnyWriteIsFinishedByTheNextStart) {
-  const Slot s1{"每天1时0分", "提醒", "one", "启用"};
-  const Slot s2{"每天2时0分", "打开文件", "two", "禁用"};
-  const Slot unused{"", "提醒", "stale", ""};
-  const Slot s4{"每天4时0分", "关闭计算机", "", "启用"};
   struct Case {
     const char* name;
     std::vector<Slot> before;
@@ -404,8 +402,6 @@ TEST_F(TaskStoreTest, ADeleteCutShortAtAnyWriteIsFinishedByTheNextStart) {
 }
 
 TEST_F(TaskStoreTest, ADeleteRefusedHalfWayIsFinishedByTheNextDelete) {
-  const Slot s1{"每天1时0分", "提醒", "one", "启用"};
-  const Slot s2{"每天2时0分", "打开文件", "two", "禁用"};
   const Slot s3{"每天3时0分", "关闭计算机", "", "启用"};
   const std::pair<int, const char*> cases[] = {
       {1, "no error"},  // the same slot again: that deletion is the one finished

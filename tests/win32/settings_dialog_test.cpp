@@ -104,7 +104,7 @@ class SettingsDialogTest : public StoreTest {
   MemoryStore runKey;
   RecordingHost host;
   SortDirection sortDirection;
-  SettingsContext context{store, key, runKey, kExePath, 6, host};
+  SettingsContext context{store, runKey, kExePath, 6, host};
   std::unique_ptr<SettingsDialog> dialog;
 };
 
@@ -375,7 +375,7 @@ TEST_F(SettingsOpenerTest, ASecondUseBringsTheOpenDialogForward) {
   Put({});
   MemoryStore runKey;
   RecordingHost host;
-  SettingsOpener opener(GetModuleHandleW(nullptr), {store, key, runKey, kExePath, 6, host});
+  SettingsOpener opener(GetModuleHandleW(nullptr), {store, runKey, kExePath, 6, host});
   opener.Open();
   SettingsDialog* first = opener.dialog();
   opener.Open();

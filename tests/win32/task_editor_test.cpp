@@ -62,7 +62,7 @@ class TaskEditorTest : public StoreTest {
   }
   void Open(std::optional<int> slot = std::nullopt, int osMajorVersion = 6) {
     editor = std::make_unique<TaskEditor>(GetModuleHandleW(nullptr), nullptr,
-                                          TaskEditorContext{store, key, osMajorVersion}, rows, slot);
+                                          TaskEditorContext{store, osMajorVersion}, rows, slot);
     Pump();
   }
   HWND Item(int id) const { return editor->Item(id); }
