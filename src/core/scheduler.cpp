@@ -150,7 +150,6 @@ void Scheduler::BeginCountdown(PowerAction action, std::string_view wakeSetting)
     ports_.sound.PlayLooping(settings.warningSoundPath);
     loopingSound_ = settings.warningSoundPath;
   }
-  if (ClosesWindowsFirst(action, settings.closeProgramsBeforeStandby == 1)) ports_.actions.CloseOtherWindows();
 }
 
 void Scheduler::OnCountdownTimer() {
@@ -209,6 +208,10 @@ void Scheduler::ExecutePendingAction() {
   const std::optional<PowerAction> action = std::exchange(pendingAction_, std::nullopt);
   if (!action) return;
   Actions& actions = ports_.actions;
+  // Other programs are asked to close only now, right before the action: at
+  // the start of the countdown their save prompts would cover it, and a
+  // cancel could not give back what had already closed.
+  if (ClosesWindowsFirst(*action, ports_.store.settings().closeProgramsBeforeStandby == 1)) actions.CloseOtherWindows();
   try {
     switch (*action) {
       case PowerAction::LogOff: actions.LogOff(); return;

@@ -196,14 +196,35 @@ TEST(SchedulerTest, OnlyAnEnabledTaskWithAKnownPrefixIsMatched) {
   EXPECT_EQ(r.actions.lines, Lines{"ShowReminder enabled"});
 }
 
-TEST(SchedulerTest, StandbyAndHibernateCloseWindowsAtTheStartOnlyWithShutapp) {
-  for (int closeProgramsBeforeStandby : {0, 1}) {
-    for (const char* type : {"待机计算机", "休眠计算机"}) {
+// Other programs are asked to close only when the countdown ends, right
+// before the action: never while the user can still cancel.
+TEST(SchedulerTest, OtherProgramsCloseAtTheEndOfTheCountdownAndNotOnACancel) {
+  struct Case {
+    const char* type;
+    int closeProgramsBeforeStandby;
+    Lines atTheEnd;
+  };
+  const Case cases[] = {
+      {"待机计算机", 0, {"Standby"}},
+      {"待机计算机", 1, {"CloseOtherWindows", "Standby"}},
+      {"休眠计算机", 0, {"HibernateWithWake none"}},
+      {"休眠计算机", 1, {"CloseOtherWindows", "HibernateWithWake none"}},
+      {"关闭计算机", 0, {"CloseOtherWindows", "ShutDown"}},
+      {"断开拨号", 1, {"HangUpDialup", "ShowReminder 没有可用的拨号连接"}},
+  };
+  for (const Case& c : cases) {
+    for (const bool cancel : {false, true}) {
+      SCOPED_TRACE(std::string(c.type) + (cancel ? " cancelled" : " ran out"));
       Rig r;
-      r.settings.closeProgramsBeforeStandby = closeProgramsBeforeStandby;
-      r.AddTask(kAt1401, type, "不唤醒");
+      r.settings.countdownSeconds = 3;
+      r.settings.closeProgramsBeforeStandby = c.closeProgramsBeforeStandby;
+      r.AddTask(kAt1401, c.type, "不唤醒");
       r.ScanAt1401();
-      EXPECT_EQ(r.actions.lines, closeProgramsBeforeStandby ? Lines{"CloseOtherWindows"} : Lines{}) << type << closeProgramsBeforeStandby;
+      r.scheduler.OnCountdownTimer();
+      r.scheduler.OnCountdownTimer();
+      EXPECT_EQ(r.actions.lines, Lines{}) << "nothing is closed while the countdown runs";
+      if (cancel) r.scheduler.CancelCountdown(); else r.scheduler.OnCountdownTimer();
+      EXPECT_EQ(r.actions.lines, cancel ? Lines{} : c.atTheEnd);
     }
   }
 }
@@ -268,7 +289,7 @@ TEST(SchedulerTest, ACountdownCarriesOutItsActionWhenAnImmediateTaskFollowsInThe
   r.scheduler.Start();
   r.Run(66);
   ASSERT_TRUE(r.view.shown);
-  EXPECT_EQ(r.actions.lines, (Lines{"CloseOtherWindows", "ShowReminder later slot"}));
+  EXPECT_EQ(r.actions.lines, (Lines{"ShowReminder later slot"}));
 
   // The countdown holds the scan until it ends.
   r.Run(70);
@@ -369,7 +390,7 @@ TEST(SchedulerTest, CountdownOfSixtySecondsCountsDownOnTheLabelAndRunsAtTheLastT
   EXPECT_EQ(r.view.remaining, "59 秒");
   EXPECT_EQ(r.view.position, 1);
   for (int tick = 2; tick < 60; ++tick) r.scheduler.OnCountdownTimer();
-  EXPECT_EQ(r.actions.lines, Lines{"CloseOtherWindows"});
+  EXPECT_EQ(r.actions.lines, Lines{});
   r.scheduler.OnCountdownTimer();
   EXPECT_EQ(r.view.remaining, "0 秒");
   EXPECT_EQ(r.actions.lines, (Lines{"CloseOtherWindows", "ShutDown"}));

@@ -178,7 +178,7 @@ TEST_F(RunningTest, AShutdownTaskCountsDownInItsWindowAndShutsDown) {
   EXPECT_EQ(client.right, 401);
   EXPECT_EQ(client.bottom, 136);
   EXPECT_TRUE(GetWindowLongW(main, GWL_EXSTYLE) & WS_EX_TOPMOST);
-  EXPECT_EQ(Recorded(), Lines{"CloseOtherWindows"}) << "other programs are asked to close at the start";
+  EXPECT_EQ(Recorded(), Lines{}) << "nothing is closed while the user can still cancel";
 
   ASSERT_TRUE(WaitFor([&] { return LabelTexts(main)[1] == L"2 秒"; }));
   testing::SaveScreenshot("countdown");
@@ -195,7 +195,7 @@ TEST_F(RunningTest, CancelRunsNothingAndSwitchesMonitoringOff) {
   EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(main); }));
   EXPECT_TRUE(WaitFor([] { return HasTip(L"Zorvik2024-禁用"); }));
   Sleep(1500);
-  EXPECT_EQ(Recorded(), Lines{"CloseOtherWindows"});
+  EXPECT_EQ(Recorded(), Lines{}) << "a cancel closed nothing";
 
   PostMessageW(main, WM_COMMAND, 101, 0);  // 启用监控(&E)
   EXPECT_TRUE(WaitFor([] { return HasTip(L"Zorvik2024-启用"); }));
@@ -215,7 +215,7 @@ TEST_F(RunningTest, ACountdownStoredOutOfRangeStillGivesTimeToCancel) {
   ASSERT_TRUE(IsWindowVisible(main)) << "the countdown still runs";
   SendMessageW(GetDlgItem(main, kCancelCountdownButton), BM_CLICK, 0, 0);
   EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(main); }));
-  EXPECT_EQ(Recorded(), Lines{"CloseOtherWindows"});
+  EXPECT_EQ(Recorded(), Lines{});
 }
 
 TEST_F(RunningTest, HotkeysAndMenuItemsRecordTheirSteps) {
