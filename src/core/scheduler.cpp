@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "error.h"
+#include "calendar.h"
 #include "grammar.h"
 #include "wake_time.h"
 
@@ -242,13 +243,54 @@ void Scheduler::SetMonitoring(bool on) {
 }
 
 void Scheduler::SettingsDialogOpened() {
-  ++settingsDialogsOpen_;
+  // Only minutes the dialog took from a running scan are made up later.
+  if (settingsDialogsOpen_++ == 0 && scanOn_) heldSince_ = ports_.clock.Now();
   UpdateScan();
 }
 
 void Scheduler::SettingsDialogClosed() {
-  if (settingsDialogsOpen_ > 0) --settingsDialogsOpen_;
+  if (settingsDialogsOpen_ > 0 && --settingsDialogsOpen_ == 0 && heldSince_) {
+    const ClockReading since = *std::exchange(heldSince_, std::nullopt);
+    if (monitoring_ && !counting_) RunWhatFellDueSince(since);
+  }
   UpdateScan();
+}
+
+void Scheduler::RunWhatFellDueSince(const ClockReading& since) {
+  // Each task due in a minute the scan did not see runs once, however many
+  // such minutes it had; the minute now is the next scan's. Counted in idle
+  // or uptime minutes, a task has no clock minutes to make up.
+  const ClockReading now = ports_.clock.Now();
+  const ShortDateFormat dateFormat = ports_.clock.DateFormat();
+  constexpr std::int64_t kLongestMadeUp = 24 * 60;
+  const std::int64_t held = std::min(MinutesBetween(since, now), kLongestMadeUp);
+  if (held <= 0) return;
+  const ClockReading first = MinutesAfter(now, -held);
+  TaskStore& store = ports_.store;
+  const int count = store.settings().taskCount;
+  for (int slot = 1; slot <= count; ++slot) {
+    std::string scheduleText;
+    try {
+      scheduleText = store.ReadTaskValue('A', slot);
+      // A task added or changed in the dialog starts at its next due minute:
+      // only what the scan already knew is made up.
+      const auto known = slots_.find(slot);
+      if (scheduleText.empty() || known == slots_.end() || known->second.scheduleText != scheduleText) continue;
+      SlotState& state = known->second;
+      if (!state.schedule || !state.neverDue.empty() || store.ReadTaskValue('D', slot) != kEnabledFlag) continue;
+      const ScheduleKind kind = state.schedule->kind;
+      if (kind == ScheduleKind::Idle || kind == ScheduleKind::AfterBoot) continue;
+      for (std::int64_t m = 0; m < held; ++m) {
+        const ClockReading at = MinutesAfter(first, m);
+        if (ScheduleIsDue(*state.schedule, at, ports_.counters, dateFormat) && TakeTurn(state, at)) {
+          Dispatch(slot);
+          break;
+        }
+      }
+    } catch (const Error& error) {
+      ReportBroken(slot, scheduleText, error.what());
+    }
+  }
 }
 
 }  // namespace zorvik

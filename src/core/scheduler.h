@@ -48,7 +48,8 @@ class Scheduler {
   bool monitoring() const { return monitoring_; }
   bool counting() const { return counting_; }
 
-  // The settings dialog holds the scan while it is open.
+  // The settings dialog holds the scan while it is open; each task that fell
+  // due meanwhile runs once when the last dialog closes.
   void SettingsDialogOpened();
   void SettingsDialogClosed();
 
@@ -75,6 +76,7 @@ class Scheduler {
   // Whether a due task has not had its run yet; notes the run.
   static bool TakeTurn(SlotState& state, const ClockReading& clock);
   void ReportBroken(int slot, const std::string& scheduleText, std::string_view reason);
+  void RunWhatFellDueSince(const ClockReading& since);
   void Dispatch(int slot);
   void RunAtOnce(TaskType type, int slot);
   void BeginCountdown(PowerAction action, std::string_view wakeSetting);
@@ -90,6 +92,8 @@ class Scheduler {
   bool monitoring_ = true;
   bool counting_ = false;
   int settingsDialogsOpen_ = 0;
+  // When the first open settings dialog took the scan away.
+  std::optional<ClockReading> heldSince_;
   bool scanOn_ = false;
 
   std::optional<PowerAction> pendingAction_;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
+#include "calendar.h"
 #include "error.h"
 
 namespace zorvik {
@@ -75,6 +77,29 @@ TEST(WeeklyDayField, RewritesOnlyASeven) {
   EXPECT_EQ(WeeklyDayField("07"), "07");
   EXPECT_EQ(WeeklyDayField("7 "), "7 ");
   EXPECT_EQ(WeeklyDayField(""), "");
+}
+
+TEST(Calendar, StepsMinutesAcrossDaysMonthsYearsAndLeapDays) {
+  struct Case {
+    ClockReading from;
+    std::int64_t minutes;
+    ClockReading to;
+  };
+  const Case cases[] = {
+      {At(2024, 5, 31, 5, 23, 59), 1, At(2024, 6, 1, 6, 0, 0)},
+      {At(2024, 12, 31, 2, 23, 30), 45, At(2025, 1, 1, 3, 0, 15)},
+      {At(2024, 2, 28, 3, 12, 0), 24 * 60, At(2024, 2, 29, 4, 12, 0)},
+      {At(2023, 2, 28, 2, 12, 0), 24 * 60, At(2023, 3, 1, 3, 12, 0)},
+      {At(2024, 3, 1, 5, 0, 0), -1, At(2024, 2, 29, 4, 23, 59)},
+      {At(2024, 5, 15, 3, 8, 1), 14 * 24 * 60, At(2024, 5, 29, 3, 8, 1)},
+  };
+  for (const Case& c : cases) {
+    const ClockReading got = MinutesAfter(c.from, c.minutes);
+    EXPECT_EQ(std::tie(got.year, got.month, got.day, got.dayOfWeek, got.hour, got.minute),
+              std::tie(c.to.year, c.to.month, c.to.day, c.to.dayOfWeek, c.to.hour, c.to.minute))
+        << c.minutes << " minutes after " << c.from.year << "-" << c.from.month << "-" << c.from.day;
+    EXPECT_EQ(MinutesBetween(c.from, c.to), c.minutes);
+  }
 }
 
 TEST(ScheduleIsDue, ComparesEachKindWithTheClockAndCounters) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "calendar.h"
 #include "recorded_actions.h"
 #include "grammar.h"
 
@@ -537,6 +538,50 @@ TEST(SchedulerTest, TheScanRunsExactlyWhenNothingHoldsIt) {
   expect({"dialog closed with monitoring on", true});
 }
 
+// A task due while the settings dialog held the scan used to be lost.
+TEST(SchedulerTest, WhatFellDueWhileTheSettingsDialogWasOpenRunsOnceWhenItCloses) {
+  Rig r;
+  r.settings.countdownSeconds = 60;
+  r.AddTask("每天14时0分", "提醒", "ran before the dialog");
+  r.AddTask("每天14时2分", "提醒", "held");
+  r.AddTask("每隔1分开始0时0分", "提醒", "every minute");
+  r.AddTask("每天14时3分", "提醒", "disabled", "禁用");
+  r.AddTask("空闲0分钟", "提醒", "idle");
+  r.AddTask("每天14时4分", "关闭计算机");
+  r.scheduler.Start();
+  r.Run(30);  // 14:00:30
+  r.actions.lines.clear();
+
+  r.scheduler.SettingsDialogOpened();
+  r.Run(290);  // 14:05:20
+  EXPECT_EQ(r.actions.lines, Lines{});
+  r.AddTask("每天14时1分", "提醒", "added in the dialog");  // starts tomorrow
+  r.scheduler.SettingsDialogClosed();
+  EXPECT_EQ(r.actions.lines, (Lines{"ShowReminder held", "ShowReminder every minute"}));
+  EXPECT_TRUE(r.view.shown) << "a power task made up goes through its countdown";
+  r.scheduler.CancelCountdown();
+  r.scheduler.ToggleMonitoring();
+  r.Run(45);  // 14:06:05
+  EXPECT_EQ(r.Count("ShowReminder every minute"), 3) << "then 14:05 and 14:06 at the scans";
+  EXPECT_EQ(r.Count("ShowReminder held"), 1);
+}
+
+TEST(SchedulerTest, NothingIsMadeUpForMinutesTheScanWasNotRunningAnyway) {
+  for (const bool monitoringOffBeforeOpening : {false, true}) {
+    SCOPED_TRACE(monitoringOffBeforeOpening);
+    Rig r;
+    r.AddTask("每天14时2分", "提醒", "held");
+    r.scheduler.Start();
+    r.Run(30);
+    if (monitoringOffBeforeOpening) r.scheduler.ToggleMonitoring();
+    r.scheduler.SettingsDialogOpened();
+    if (!monitoringOffBeforeOpening) r.scheduler.ToggleMonitoring();
+    r.Run(290);
+    r.scheduler.SettingsDialogClosed();
+    EXPECT_EQ(r.actions.lines, Lines{}) << "monitoring was off";
+  }
+}
+
 TEST(SchedulerTest, ATaskEditedAfterItRanRunsAgainInTheSameMinute) {
   Rig r;
   r.AddTask(kAt1401, "提醒", "first");
@@ -603,13 +648,7 @@ class Fortnight : public Clock, public Timers, public MinuteCounters {
   std::uint32_t ReadIdleMinutes() override { return static_cast<std::uint32_t>((seconds - lastInput) / 60); }
   std::uint32_t ReadUptimeMinutes() override { return static_cast<std::uint32_t>((seconds + 3600) / 60); }
 
-  static ClockReading ReadingAt(long at) {
-    const int day = static_cast<int>(at / 86400);  // days after the 25th of May
-    const int date = 25 + day;
-    const bool june = date > 31;
-    return {2024, june ? 6 : 5, (6 + day) % 7, june ? date - 31 : date, static_cast<int>(at / 3600 % 24),
-            static_cast<int>(at / 60 % 60)};
-  }
+  static ClockReading ReadingAt(long at) { return MinutesAfter({2024, 5, 6, 25, 0, 0}, at / 60); }
 
   long seconds = 0, lastInput = 0;
   bool scanOn = false;
