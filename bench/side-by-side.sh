@@ -33,7 +33,9 @@ private_kib() {  # exe
   local pid=$!
   sleep 3
   awk '/^Private_(Clean|Dirty):/ { sum += $2 } END { print sum }' "/proc/$pid/smaps_rollup"
-  kill "$pid" 2>/dev/null || true
+  # Wine ends only the thread that takes a SIGTERM; a program left running
+  # would greet the next start with its "already running" box.
+  kill -KILL "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
 }
 zorvik_kib=() base_kib=()
