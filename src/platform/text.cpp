@@ -25,6 +25,14 @@ std::wstring Widen(std::string_view utf8) {
 std::string Narrow(std::wstring_view utf16) {
   if (utf16.empty()) return {};
   const int size = static_cast<int>(utf16.size());
+  // Short texts, as every stored value is, go through the stack so that
+  // the string is made at its length, without room to spare.
+  constexpr int kOnStack = 256;
+  if (size <= kOnStack) {
+    char buffer[kOnStack * 3];
+    const int length = WideCharToMultiByte(CP_UTF8, 0, utf16.data(), size, buffer, sizeof buffer, nullptr, nullptr);
+    return std::string(buffer, static_cast<std::size_t>(length));
+  }
   std::string result(utf16.size() * 3, '\0');
   result.resize(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, utf16.data(), size, result.data(),
                                                              size * 3, nullptr, nullptr)));
