@@ -115,10 +115,10 @@ long PendingWritesKib() {
   return pending;
 }
 
-// Flushes what this benchmark wrote, then waits (up to 20 s) until the
+// Flushes the tree the last step wrote, then waits (up to 20 s) until the
 // machine has written back all but 16 MB. Returns false on a timeout.
-bool Settle(const std::vector<std::wstring>& written) {
-  for (const std::wstring& folder : written) FlushTree(folder);
+bool Settle(const std::wstring& lastWritten) {
+  FlushTree(lastWritten);
   const auto start = std::chrono::steady_clock::now();
   for (;;) {
     const long pending = PendingWritesKib();
@@ -144,16 +144,19 @@ int wmain(int argc, wchar_t** argv) {
   const int rounds = argc > 4 ? std::max(_wtoi(argv[4]), 1) : 9;
   zorvik::WindowsBackupFileSystem fileSystem;
   const std::string argument = Narrow(source) + "*" + Narrow(mirror) + "*1";
-  const std::vector<std::wstring> written{source, mirror, xcopied};
   int unsettled = 0;
+  std::wstring lastWritten = source;
   // Each timed copy starts on a settled disk.
-  const auto timed = [&](const std::function<void()>& work) {
-    if (!Settle(written)) ++unsettled;
+  const auto timed = [&](const std::wstring& destination, const std::function<void()>& work) {
+    if (!Settle(lastWritten)) ++unsettled;
+    lastWritten = destination;
     return Seconds(work);
   };
-  const auto mirrorRun = [&] { return timed([&] { zorvik::RunBackup(zorvik::BackupKind::Folder, argument, fileSystem); }); };
+  const auto mirrorRun = [&] {
+    return timed(mirror, [&] { zorvik::RunBackup(zorvik::BackupKind::Folder, argument, fileSystem); });
+  };
   const auto xcopyRun = [&](const wchar_t* options) {
-    return timed([&] { Xcopy(L"\"" + source + L"\" \"" + xcopied + L"\" " + options); });
+    return timed(xcopied, [&] { Xcopy(L"\"" + source + L"\" \"" + xcopied + L"\" " + options); });
   };
   std::vector<double> mirrorFirst, xcopyFirst, mirrorAgain, xcopyAgain;
   for (int round = 0; round < rounds; ++round) {
