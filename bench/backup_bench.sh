@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Mirror backup against Wine's xcopy on a generated tree (about 5,000 files in
-# 200 folders, some 300 MB), under the build's own Wine prefix. Prints the
-# times and the ratios (below 1: faster than xcopy). Arguments: files folders.
+# 200 folders, some 300 MB), under the build's own Wine prefix: the first
+# copy against `xcopy /S /Y`, and a pass with nothing changed against
+# `xcopy /D /S /Y`, in interleaved rounds on a settled disk. Prints the
+# medians with their spread and the ratios (below 1: faster than xcopy), and
+# the machine's load before and after. Arguments: files folders rounds.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib.sh"
 cd "$ZORVIK_ROOT"
@@ -12,4 +15,6 @@ rm -rf "$work"
 trap 'stop_wineserver; rm -rf "$work"' EXIT
 prepare_prefix
 start_wineserver
-wine build/windows/bin/backup_bench.exe "Z:${work//\//\\}" "${1:-5000}" "${2:-200}" </dev/null 2>/dev/null
+echo "load before: $(uptime)"
+wine build/windows/bin/backup_bench.exe "Z:${work//\//\\}" "${1:-5000}" "${2:-200}" "${3:-9}" </dev/null 2>/dev/null
+echo "load after: $(uptime)"

@@ -1,5 +1,7 @@
-// One scheduler scan over task lists of the sizes people keep. Every scan
-// re-reads the store, so this is the cost paid every six seconds.
+// One scheduler scan over task lists of the sizes people keep, over a store
+// held in memory: the matching alone (parsing, due checks, dispatch). A real
+// scan re-reads the store from the registry every six seconds, and those
+// reads are most of its cost; bench/side-by-side.sh measures them.
 #include <benchmark/benchmark.h>
 
 #include <array>

@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # Builds Zorvik, the baseline tray program and the side-by-side driver for
 # Windows and runs them under Wine on a display and prefix of their own.
-# Prints start-up time, private memory and scan cost with their ratios.
+# Prints, each as the median of interleaved rounds with its spread: start-up
+# time to the tray icon and private memory at idle, against the baseline
+# tray program; one scan over 1,000 stored tasks, against bare reads of the
+# same values; and the size of the shipped Zorvik.exe. The machine's load is
+# printed before and after, as the figures depend on it.
+# Arguments: [memory rounds] [start-up rounds] [scan rounds].
 # Leaves Zorvik's store key filled with the 1,000 benchmark tasks of this
 # prefix (build/bench-windows/wineprefix), nothing else.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib.sh"
 ensure_packages
 cd "$ZORVIK_ROOT"
+memory_rounds=${1:-9}
 build=build/bench-windows
 cmake -S . -B "$build" --toolchain cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j2 --target Zorvik tray_baseline side_by_side >/dev/null
@@ -16,20 +22,48 @@ trap 'stop_wineserver; [ -n "${ZORVIK_XVFB_PID:-}" ] && kill "$ZORVIK_XVFB_PID" 
 start_xvfb
 prepare_prefix
 start_wineserver
+echo "load before: $(uptime)"
 wine "$build/bench/wine/side_by_side.exe" "$(winepath -w "$build/bin/Zorvik.exe")" \
-  "$(winepath -w "$build/bench/wine/tray_baseline.exe")" 2>/dev/null
+  "$(winepath -w "$build/bench/wine/tray_baseline.exe")" "${2:-21}" "${3:-15}" 2>/dev/null
 
 # Private memory (clean and dirty private pages, Linux's view of the Wine
-# process) two seconds after each program started.
+# process) three seconds after each program started, when it sits idle.
 private_kib() {  # exe
   wine "$1" >/dev/null 2>&1 &
   local pid=$!
   sleep 3
   awk '/^Private_(Clean|Dirty):/ { sum += $2 } END { print sum }' "/proc/$pid/smaps_rollup"
-  kill "$pid" 2>/dev/null || true
+  # Wine ends only the thread that takes a SIGTERM; a program left running
+  # would greet the next start with its "already running" box.
+  kill -KILL "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
 }
-zorvik_kib=$(private_kib "$build/bin/Zorvik.exe")
-base_kib=$(private_kib "$build/bench/wine/tray_baseline.exe")
-awk -v z="$zorvik_kib" -v b="$base_kib" \
-  'BEGIN { printf "private memory after start, KiB: Zorvik %d, baseline %d, ratio %.2f\n", z, b, z / b }'
+zorvik_kib=() base_kib=()
+for ((round = 0; round < memory_rounds; round++)); do
+  # Each side first in turn, as in the timed rounds.
+  if ((round % 2 == 0)); then
+    zorvik_kib+=("$(private_kib "$build/bin/Zorvik.exe")")
+    base_kib+=("$(private_kib "$build/bench/wine/tray_baseline.exe")")
+  else
+    base_kib+=("$(private_kib "$build/bench/wine/tray_baseline.exe")")
+    zorvik_kib+=("$(private_kib "$build/bin/Zorvik.exe")")
+  fi
+done
+# Median, quartiles and range of a list of numbers, one a line.
+spread() {
+  sort -n | awk '{ v[NR] = $1 }
+    function q(p,  at, lo) { at = 1 + p * (NR - 1); lo = int(at); return v[lo] + (v[lo + (lo < NR)] - v[lo]) * (at - lo) }
+    END { printf fmt " (quartiles " fmt "-" fmt ", range " fmt "-" fmt ")", q(0.5), q(0.25), q(0.75), v[1], v[NR] }' fmt="$1"
+}
+z_median=$(printf '%s\n' "${zorvik_kib[@]}" | spread %d | cut -d' ' -f1)
+b_median=$(printf '%s\n' "${base_kib[@]}" | spread %d | cut -d' ' -f1)
+echo "private memory at idle, KiB, median of $memory_rounds interleaved rounds:"
+echo "  Zorvik     $(printf '%s\n' "${zorvik_kib[@]}" | spread %d)"
+echo "  baseline   $(printf '%s\n' "${base_kib[@]}" | spread %d)"
+echo "  ratio      $(awk -v z="$z_median" -v b="$b_median" 'BEGIN { printf "%.2f", z / b }') (round by round: $(
+  for i in "${!zorvik_kib[@]}"; do awk -v z="${zorvik_kib[$i]}" -v b="${base_kib[$i]}" 'BEGIN { print z / b }'; done |
+    spread %.2f))"
+size=$(stat -c %s "$build/bin/Zorvik.exe")
+echo "Zorvik.exe: $size bytes ($(awk -v s="$size" 'BEGIN { printf "%.2f MiB", s / 1048576 }'))," \
+  "imports $(x86_64-w64-mingw32-objdump -p "$build/bin/Zorvik.exe" | awk '/DLL Name/ { printf "%s ", $3 }')"
+echo "load after: $(uptime)"

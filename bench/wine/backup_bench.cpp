@@ -1,10 +1,15 @@
 // Mirror backup of a generated tree against Wine's own xcopy on the same
-// tree: the first copy and a pass with nothing changed, each timed.
-// Usage: backup_bench <work folder> [files] [folders]
+// tree: the first copy and a pass with nothing changed, each timed, in
+// rounds that take turns at going first. Before each timed copy the data
+// written so far is pushed to the disk and the machine's pending writes are
+// let settle, so that no copy pays for writing back the one before it.
+// Usage: backup_bench <work folder> [files] [folders] [rounds]
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <cstdio>
 #include <random>
@@ -14,6 +19,7 @@
 #include "backup.h"
 #include "backup_file_system.h"
 #include "handles.h"
+#include "spread.h"
 #include "text.h"
 
 namespace {
@@ -75,6 +81,53 @@ void Xcopy(const std::wstring& arguments) {
   CloseHandle(process.hThread);
 }
 
+// Writes every file under `folder` through to the disk (Wine flushes a file
+// with fsync).
+void FlushTree(const std::wstring& folder) {
+  WIN32_FIND_DATAW found;
+  const zorvik::UniqueFind search(FindFirstFileW((folder + L"\\*").c_str(), &found));
+  if (search.get() == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    const std::wstring path = folder + L"\\" + name;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      FlushTree(path);
+      continue;
+    }
+    const zorvik::UniqueHandle file(
+        CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (file.get() != INVALID_HANDLE_VALUE) FlushFileBuffers(file.get());
+  } while (FindNextFileW(search.get(), &found));
+}
+
+// The machine's dirty and written-back memory in KiB, from Linux (Wine's
+// drive Z: is the root), or -1 where it cannot be read.
+long PendingWritesKib() {
+  std::ifstream meminfo("Z:\\proc\\meminfo");
+  std::string key;
+  long value = 0, pending = -1;
+  std::string unit;
+  while (meminfo >> key >> value) {
+    std::getline(meminfo, unit);
+    if (key == "Dirty:" || key == "Writeback:") pending = std::max(pending, 0L) + value;
+  }
+  return pending;
+}
+
+// Flushes the tree the last step wrote, then waits (up to 20 s) until the
+// machine has written back all but 16 MB. Returns false on a timeout.
+bool Settle(const std::wstring& lastWritten) {
+  FlushTree(lastWritten);
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    const long pending = PendingWritesKib();
+    if (pending >= 0 && pending < 16 * 1024) return true;
+    if (pending < 0 || std::chrono::steady_clock::now() - start > std::chrono::seconds(20)) return false;
+    Sleep(200);
+  }
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -88,35 +141,48 @@ int wmain(int argc, wchar_t** argv) {
   CreateDirectoryW(work.c_str(), nullptr);
   MakeTree(source, files, folders);
 
-  // Whoever copies first finds the freshly written tree still being flushed:
-  // each side goes first once, and the times are summed.
+  const int rounds = argc > 4 ? std::max(_wtoi(argv[4]), 1) : 9;
   zorvik::WindowsBackupFileSystem fileSystem;
   const std::string argument = Narrow(source) + "*" + Narrow(mirror) + "*1";
-  const auto mirrorRun = [&] { return Seconds([&] { zorvik::RunBackup("备份文件夹", argument, fileSystem); }); };
-  const auto xcopyRun = [&](const wchar_t* options) {
-    return Seconds([&] { Xcopy(L"\"" + source + L"\" \"" + xcopied + L"\" " + options); });
+  int unsettled = 0;
+  std::wstring lastWritten = source;
+  // Each timed copy starts on a settled disk.
+  const auto timed = [&](const std::wstring& destination, const std::function<void()>& work) {
+    if (!Settle(lastWritten)) ++unsettled;
+    lastWritten = destination;
+    return Seconds(work);
   };
-  double mirrorFirst = 0, xcopyFirst = 0, mirrorAgain = 0, xcopyAgain = 0;
-  for (int round = 0; round < 2; ++round) {
+  const auto mirrorRun = [&] {
+    return timed(mirror, [&] { zorvik::RunBackup(zorvik::BackupKind::Folder, argument, fileSystem); });
+  };
+  const auto xcopyRun = [&](const wchar_t* options) {
+    return timed(xcopied, [&] { Xcopy(L"\"" + source + L"\" \"" + xcopied + L"\" " + options); });
+  };
+  std::vector<double> mirrorFirst, xcopyFirst, mirrorAgain, xcopyAgain;
+  for (int round = 0; round < rounds; ++round) {
     Xcopy(L"/?");  // loads xcopy once, as the program is already loaded
     RemoveTree(mirror);
     RemoveTree(xcopied);
     CreateDirectoryW(xcopied.c_str(), nullptr);
-    if (round == 0) {
-      mirrorFirst += mirrorRun();
-      xcopyFirst += xcopyRun(L"/S /Y");
+    // Each side goes first in turn, in both passes.
+    if (round % 2 == 0) {
+      mirrorFirst.push_back(mirrorRun());
+      xcopyFirst.push_back(xcopyRun(L"/S /Y"));
+      mirrorAgain.push_back(mirrorRun());
+      xcopyAgain.push_back(xcopyRun(L"/D /S /Y"));
     } else {
-      xcopyFirst += xcopyRun(L"/S /Y");
-      mirrorFirst += mirrorRun();
+      xcopyFirst.push_back(xcopyRun(L"/S /Y"));
+      mirrorFirst.push_back(mirrorRun());
+      xcopyAgain.push_back(xcopyRun(L"/D /S /Y"));
+      mirrorAgain.push_back(mirrorRun());
     }
-    mirrorAgain += mirrorRun();
-    xcopyAgain += xcopyRun(L"/D /S /Y");
   }
 
-  std::printf("%d files in %d folders, two rounds\n", files, folders);
-  std::printf("first copy:   mirror %.2f s, xcopy /S /Y    %.2f s, ratio %.2f\n", mirrorFirst, xcopyFirst,
-              mirrorFirst / xcopyFirst);
-  std::printf("no change:    mirror %.2f s, xcopy /D /S /Y %.2f s, ratio %.2f\n", mirrorAgain, xcopyAgain,
-              mirrorAgain / xcopyAgain);
+  std::printf("%d files in %d folders; ratio below 1: the mirror is faster\n", files, folders);
+  zorvik::bench::PrintComparison("first copy", "s", "mirror", mirrorFirst, "xcopy /S /Y", xcopyFirst, "%.2f");
+  zorvik::bench::PrintComparison("no change", "s", "mirror", mirrorAgain, "xcopy /D /S /Y", xcopyAgain, "%.3f");
+  if (unsettled > 0)
+    std::printf("%d of %d copies started before the machine's pending writes fell below 16 MB (20 s wait)\n",
+                unsettled, rounds * 4);
   return 0;
 }

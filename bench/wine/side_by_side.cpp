@@ -1,8 +1,10 @@
 // Side by side under Wine: start-up to the tray icon of Zorvik against the
 // baseline tray program, and one scan over 1,000 stored tasks against
-// reading their 2,000 scanned values with bare registry calls. (Wine reports
-// no memory figures of other processes; the script reads those from Linux.)
-// Prints one line per figure and the ratios.
+// reading the same 2,000 values (the two a scan reads of each task) with
+// bare registry calls. Both sides run in alternating rounds, each side first
+// in turn, and the figures are the medians of the rounds with their spread.
+// (Wine reports no memory figures of other processes; the script reads
+// those from Linux.)
 #include <windows.h>
 #include <shellapi.h>
 
@@ -14,6 +16,7 @@
 
 #include "handles.h"
 #include "quiet_shell.h"
+#include "spread.h"
 #include "registry_store.h"
 #include "scheduler.h"
 #include "system_clock.h"
@@ -23,11 +26,6 @@ namespace zorvik {
 namespace {
 
 using Stopwatch = std::chrono::steady_clock;
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 HWND FindWindowOf(DWORD processId, const wchar_t* className) {
   HWND window = nullptr;
@@ -89,25 +87,55 @@ class FixedClock final : public zorvik::Clock {
   ShortDateFormat DateFormat() override { return kFallbackDateFormat; }
 };
 
+// Milliseconds for one scan, the mean of `scans` in a row.
+double ScanMs(Scheduler& scheduler, int scans) {
+  const auto begin = Stopwatch::now();
+  for (int i = 0; i < scans; ++i) scheduler.OnScanTimer();
+  return std::chrono::duration<double, std::milli>(Stopwatch::now() - begin).count() / scans;
+}
+
+// The same values read bare: one call each into a buffer on the stack.
+double BareReadMs(HKEY key, int tasks, int scans) {
+  const auto begin = Stopwatch::now();
+  for (int i = 0; i < scans; ++i) {
+    for (int slot = 1; slot <= tasks; ++slot) {
+      for (const wchar_t letter : {L'A', L'D'}) {
+        wchar_t buffer[512];
+        DWORD size = sizeof buffer;
+        const std::wstring name = letter + std::to_wstring(slot);
+        RegGetValueW(key, nullptr, name.c_str(), RRF_RT_REG_SZ, nullptr, buffer, &size);
+      }
+    }
+  }
+  return std::chrono::duration<double, std::milli>(Stopwatch::now() - begin).count() / scans;
+}
+
 }  // namespace
 }  // namespace zorvik
 
 int wmain(int argc, wchar_t** argv) {
   using namespace zorvik;
   if (argc < 3) {
-    std::fprintf(stderr, "usage: side_by_side <Zorvik.exe> <tray_baseline.exe>\n");
+    std::fprintf(stderr, "usage: side_by_side <Zorvik.exe> <tray_baseline.exe> [start-up rounds] [scan rounds]\n");
     return 2;
   }
-  constexpr int kRuns = 7;
-  std::vector<double> zorvikMs, baseMs;
-  for (int run = 0; run < kRuns; ++run) {
-    zorvikMs.push_back(StartOnce(argv[1], L"TForm1"));
-    baseMs.push_back(StartOnce(argv[2], L"TrayBaseline"));
-  }
-  std::printf("start to tray icon, ms (median of %d): Zorvik %.1f, baseline %.1f, ratio %.2f\n", kRuns,
-              Median(zorvikMs), Median(baseMs), Median(zorvikMs) / Median(baseMs));
+  const int startRounds = argc > 3 ? std::max(_wtoi(argv[3]), 1) : 21;
+  const int scanRounds = argc > 4 ? std::max(_wtoi(argv[4]), 1) : 15;
 
-  constexpr int kTasks = 1000, kScans = 50;
+  std::vector<double> zorvikMs, baseMs;
+  for (int round = 0; round < startRounds; ++round) {
+    // Whoever starts second finds the first one's pages warm: take turns.
+    if (round % 2 == 0) {
+      zorvikMs.push_back(StartOnce(argv[1], L"TForm1"));
+      baseMs.push_back(StartOnce(argv[2], L"TrayBaseline"));
+    } else {
+      baseMs.push_back(StartOnce(argv[2], L"TrayBaseline"));
+      zorvikMs.push_back(StartOnce(argv[1], L"TForm1"));
+    }
+  }
+  bench::PrintComparison("start to tray icon", "ms", "Zorvik", zorvikMs, "baseline", baseMs);
+
+  constexpr int kTasks = 1000, kScansPerRound = 10;
   std::unique_ptr<RegistryStore> key = OpenStore();
   StoreTasks(*key, kTasks);
   Settings settings;
@@ -118,26 +146,21 @@ int wmain(int argc, wchar_t** argv) {
   SystemCounters counters;
   Scheduler scheduler({store, shell, shell, clock, counters, shell, shell});
   scheduler.Start();
-  auto begin = Stopwatch::now();
-  for (int i = 0; i < kScans; ++i) scheduler.OnScanTimer();
-  const double scanMs = std::chrono::duration<double, std::milli>(Stopwatch::now() - begin).count() / kScans;
-
   HKEY bare = nullptr;
   RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Dorvane\\Zorvik", 0, KEY_READ | KEY_WOW64_32KEY, &bare);
   UniqueHKey bareKey(bare);
-  begin = Stopwatch::now();
-  for (int i = 0; i < kScans; ++i) {
-    for (int slot = 1; slot <= kTasks; ++slot) {
-      for (const wchar_t letter : {L'A', L'D'}) {
-        wchar_t buffer[512];
-        DWORD size = sizeof buffer;
-        const std::wstring name = letter + std::to_wstring(slot);
-        RegGetValueW(bare, nullptr, name.c_str(), RRF_RT_REG_SZ, nullptr, buffer, &size);
-      }
+
+  ScanMs(scheduler, 2);  // the first scans parse every schedule once
+  std::vector<double> scanMs, bareMs;
+  for (int round = 0; round < scanRounds; ++round) {
+    if (round % 2 == 0) {
+      scanMs.push_back(ScanMs(scheduler, kScansPerRound));
+      bareMs.push_back(BareReadMs(bareKey.get(), kTasks, kScansPerRound));
+    } else {
+      bareMs.push_back(BareReadMs(bareKey.get(), kTasks, kScansPerRound));
+      scanMs.push_back(ScanMs(scheduler, kScansPerRound));
     }
   }
-  const double bareMs = std::chrono::duration<double, std::milli>(Stopwatch::now() - begin).count() / kScans;
-  std::printf("one scan over %d tasks, ms: Zorvik %.2f, bare reads of their %d values %.2f, ratio %.2f\n", kTasks,
-              scanMs, kTasks * 2, bareMs, scanMs / bareMs);
+  bench::PrintComparison("one scan over 1000 tasks", "ms", "Zorvik", scanMs, "bare reads", bareMs, "%.2f");
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "late_libraries.h"
 #include "layout.h"
 #include "resource.h"
 #include "text.h"
@@ -21,9 +22,7 @@ void AppendString(std::vector<WORD>& words, std::wstring_view text) {
 }  // namespace
 
 Form::Form(HINSTANCE instance) : instance_(instance) {
-  const INITCOMMONCONTROLSEX controls{sizeof controls,
-                                      ICC_DATE_CLASSES | ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES | ICC_TAB_CLASSES};
-  InitCommonControlsEx(&controls);
+  late::InitCommonControls(ICC_DATE_CLASSES | ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES | ICC_TAB_CLASSES);
 }
 
 void Form::CreateForm(const wchar_t* className, HWND owner, const wchar_t* caption, int clientWidth,

@@ -8,6 +8,7 @@
 
 #include "about_box.h"
 #include "error_box.h"
+#include "late_libraries.h"
 #include "layout.h"
 #include "module_path.h"
 #include "resource.h"
@@ -117,7 +118,6 @@ void MainWindow::OnCreate() {
   actions_ = parts_.makeActions(instance_, hwnd_);
   if (!IsAdminGroupMember()) actions_->ShowReminder(kNotAdministratorNotice);
   SetPriorityClass(GetCurrentProcess(), HIGH_PRIORITY_CLASS);
-  CreateCountdownControls();
 
   try {
     storeKey_ = OpenStore();
@@ -167,13 +167,18 @@ void MainWindow::OnCreate() {
   AddTrayIcon();
 
   SetProgress(0, settings_.countdownSeconds);
+  SizeAndCentre(hwnd_, 401, 136);
   SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   RegisterHotkeys();
   scheduler_->Start();
 }
 
 void MainWindow::CreateCountdownControls() {
-  SizeAndCentre(hwnd_, 401, 136);
+  // Made at the first countdown, not at start-up: the controls bring in the
+  // common controls library, which a program that only sits in the tray
+  // never needs.
+  if (progressBar_) return;
+  late::InitCommonControls(ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES);
   font_ = CreateSongtiFont(13);
   // Creation order is tab order: the cancel button comes first.
   cancelButton_ = CreateControl(hwnd_, L"BUTTON", L"取消关机", WS_TABSTOP | BS_DEFPUSHBUTTON, IDC_CANCEL_COUNTDOWN,
@@ -184,6 +189,8 @@ void MainWindow::CreateCountdownControls() {
                           {16, 16, 320, 13}, font_.get());
   remainingLabel_ = CreateControl(hwnd_, L"STATIC", L"", SS_LEFT | SS_NOPREFIX, 0, {336, 16, 60, 13}, font_.get());
   progressBar_ = CreateControl(hwnd_, PROGRESS_CLASSW, nullptr, 0, 0, {8, 56, 385, 17}, font_.get());
+  SendMessageW(progressBar_, PBM_SETRANGE32, 0, progressMaximum_);
+  SendMessageW(progressBar_, PBM_SETPOS, progressPosition_, 0);
 }
 
 void MainWindow::RegisterHotkeys() {
@@ -285,7 +292,10 @@ void MainWindow::PauseScan() { scheduler_->SettingsDialogOpened(); }
 
 void MainWindow::ResumeScan() { scheduler_->SettingsDialogClosed(); }
 
-void MainWindow::SetCountdownMaximum(int seconds) { SendMessageW(progressBar_, PBM_SETRANGE32, 0, seconds); }
+void MainWindow::SetCountdownMaximum(int seconds) {
+  progressMaximum_ = seconds;
+  if (progressBar_) SendMessageW(progressBar_, PBM_SETRANGE32, 0, seconds);
+}
 
 void MainWindow::OnOpenHelp() {
   const std::wstring path = ExecutableFolder() + L"Zorvik.CHM";
@@ -305,20 +315,29 @@ void MainWindow::Switch(TimerId timer, bool on) {
 }
 
 void MainWindow::SetCountdownTexts(const CountdownTexts& texts) {
+  CreateCountdownControls();
   SetWindowTextW(hwnd_, Widen(texts.caption).c_str());
   SetWindowTextW(promptLabel_, Widen(texts.prompt).c_str());
   SetWindowTextW(runNowButton_, Widen(texts.runNowCaption).c_str());
   SetWindowTextW(cancelButton_, Widen(texts.cancelCaption).c_str());
 }
 
-void MainWindow::SetRemaining(std::string_view text) { SetWindowTextW(remainingLabel_, Widen(text).c_str()); }
+void MainWindow::SetRemaining(std::string_view text) {
+  CreateCountdownControls();
+  SetWindowTextW(remainingLabel_, Widen(text).c_str());
+}
 
 void MainWindow::SetProgress(int position, int maximum) {
+  // Kept for the bar, which the first countdown makes.
+  progressPosition_ = position;
+  progressMaximum_ = maximum;
+  if (!progressBar_) return;
   SendMessageW(progressBar_, PBM_SETRANGE32, 0, maximum);
   SendMessageW(progressBar_, PBM_SETPOS, position, 0);
 }
 
 void MainWindow::ShowCountdown() {
+  CreateCountdownControls();
   SizeAndCentre(hwnd_, 401, 136);
   ShowWindow(hwnd_, SW_SHOWNORMAL);
   SetForegroundWindow(hwnd_);

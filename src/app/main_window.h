@@ -56,6 +56,7 @@ class MainWindow final : public Window, private Timers, private SchedulerView, p
   void OnDestroy() override;
   std::optional<LRESULT> OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
+  // The countdown's controls, made once, at the first countdown.
   void CreateCountdownControls();
   void RegisterHotkeys();
   void AddTrayIcon();
@@ -111,6 +112,7 @@ class MainWindow final : public Window, private Timers, private SchedulerView, p
   std::deque<std::string> notices_;
 
   UniqueGdi<HFONT> font_;
+  int progressPosition_ = 0, progressMaximum_ = 0;
   HWND promptLabel_ = nullptr, remainingLabel_ = nullptr, progressBar_ = nullptr, runNowButton_ = nullptr, cancelButton_ = nullptr;
 };
 

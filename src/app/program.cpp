@@ -1,7 +1,5 @@
 #include "program.h"
 
-#include <commctrl.h>
-
 #include <utility>
 
 #include "handles.h"
@@ -14,9 +12,6 @@ int RunProgram(HINSTANCE instance, ProgramParts parts) {
     MessageBoxW(nullptr, L"Zorvik2024，已经运行。", L"提示", MB_OK | MB_ICONINFORMATION);
     return 0;
   }
-
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
-  InitCommonControlsEx(&controls);
 
   MainWindow mainWindow(instance, std::move(parts));
   mainWindow.Create();

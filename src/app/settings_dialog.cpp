@@ -8,6 +8,7 @@
 #include "error.h"
 #include "error_box.h"
 #include "file_dialogs.h"
+#include "late_libraries.h"
 #include "layout.h"
 #include "files.h"
 #include "module_path.h"
@@ -36,7 +37,7 @@ LRESULT CALLBACK MinutesFilter(HWND edit, UINT message, WPARAM wParam, LPARAM lP
     const auto c = static_cast<wchar_t>(wParam);
     if (!((c >= L'0' && c <= L'9') || c == L'.' || c == 8)) return 0;
   }
-  return DefSubclassProc(edit, message, wParam, lParam);
+  return late::DefSubclassProc(edit, message, wParam, lParam);
 }
 
 }  // namespace
@@ -93,7 +94,7 @@ void SettingsDialog::Build() {
 
   label(L"关机前等待:", 16, 374, 80);
   HWND minutes = AddControl(WC_EDITW, L"", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, CountdownMinutesEdit, 100, 374, 60, 21);
-  SetWindowSubclass(minutes, MinutesFilter, 0, 0);
+  late::SetWindowSubclass(minutes, MinutesFilter, 0, 0);
   label(L"分钟", 166, 374, 40);
   label(L"关机前声音:", 16, 406, 80);
   AddControl(WC_EDITW, L"", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, SoundPathEdit, 100, 406, 340, 21);

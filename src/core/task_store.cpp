@@ -127,12 +127,47 @@ std::int32_t CountdownSecondsFromMinutes(std::string_view minutesText) {
 }
 
 std::string CountdownMinutesText(std::int32_t seconds) {
-  // Whole seconds over 60 never reach 15 integer digits nor drop below
-  // 0.00001, so the general format is always the fixed-point one.
-  char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, seconds / 60.0,
-                                    std::chars_format::general, 15);
-  return std::string(buffer, result.ptr);
+  // Worked out in whole numbers by long division: formatting a double would
+  // link the runtime's floating-point printer, whose tables alone are a
+  // sixth of the program. Whole seconds over 60 either end within two
+  // decimals or repeat 3s or 6s, never near a half at the 15th digit, so
+  // rounding the exact quotient gives what rounding the nearest double
+  // gives. They never reach 15 integer digits nor drop below 0.00001, so
+  // the general format is always the fixed-point one.
+  constexpr int kSignificant = 15;
+  if (seconds == 0) return "0";
+  const std::uint64_t magnitude =
+      seconds < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(seconds) : static_cast<std::uint64_t>(seconds);
+  const std::uint64_t whole = magnitude / 60;
+  std::uint64_t remainder = magnitude % 60;
+  std::string digits = std::to_string(whole);  // then the decimals, with no point
+  std::size_t integerDigits = digits.size();
+  int significant = whole > 0 ? static_cast<int>(digits.size()) : 0;
+  while (significant < kSignificant && remainder != 0) {
+    remainder *= 10;
+    const auto digit = static_cast<int>(remainder / 60);
+    remainder %= 60;
+    digits += static_cast<char>('0' + digit);
+    if (significant > 0 || digit != 0) ++significant;
+  }
+  if (remainder != 0) {
+    // Half to even on what is left over.
+    remainder *= 10;
+    const std::uint64_t next = remainder / 60, rest = remainder % 60;
+    if (next > 5 || (next == 5 && (rest != 0 || (digits.back() - '0') % 2 != 0))) {
+      std::size_t at = digits.size();
+      while (at > 0 && digits[at - 1] == '9') digits[--at] = '0';
+      if (at > 0) {
+        ++digits[at - 1];
+      } else {
+        digits.insert(digits.begin(), '1');
+        ++integerDigits;
+      }
+    }
+  }
+  while (digits.size() > integerDigits && digits.back() == '0') digits.pop_back();
+  if (digits.size() > integerDigits) digits.insert(integerDigits, 1, '.');
+  return seconds < 0 ? "-" + digits : digits;
 }
 
 std::string TaskValueName(char letter, int slot) {

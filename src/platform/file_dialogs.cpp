@@ -1,12 +1,11 @@
 #include "file_dialogs.h"
 
-#include <commdlg.h>
-#include <objbase.h>
 #include <shlobj.h>
 
 #include <memory>
 
 #include "handles.h"
+#include "late_libraries.h"
 
 namespace zorvik {
 
@@ -29,13 +28,13 @@ std::optional<std::wstring> RunFileDialog(HWND owner, const FileDialogOptions& o
   dialog.lpstrInitialDir = options.initialFolder.empty() ? nullptr : options.initialFolder.c_str();
   dialog.lpstrTitle = options.title.empty() ? nullptr : options.title.c_str();
   dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-  const BOOL chosen = save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog);
+  const BOOL chosen = save ? late::GetSaveFileNameW(&dialog) : late::GetOpenFileNameW(&dialog);
   if (!chosen) return std::nullopt;
   return std::wstring(file);
 }
 
 struct CoTaskMemFreer {
-  void operator()(void* memory) const { CoTaskMemFree(memory); }
+  void operator()(void* memory) const { late::CoTaskMemFree(memory); }
 };
 
 }  // namespace

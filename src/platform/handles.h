@@ -3,10 +3,11 @@
 #pragma once
 
 #include <windows.h>
-#include <objbase.h>
 
 #include <memory>
 #include <type_traits>
+
+#include "late_libraries.h"
 
 namespace zorvik {
 
@@ -76,9 +77,9 @@ inline SelectedObject SelectInto(HDC dc, HGDIOBJ object) {
 // (a thread already in another apartment still has COM, and nothing to undo).
 class ComApartment {
  public:
-  ComApartment() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+  ComApartment() : result_(late::CoInitializeEx(COINIT_APARTMENTTHREADED)) {}
   ~ComApartment() {
-    if (SUCCEEDED(result_)) CoUninitialize();
+    if (SUCCEEDED(result_)) late::CoUninitialize();
   }
   ComApartment(const ComApartment&) = delete;
   ComApartment& operator=(const ComApartment&) = delete;

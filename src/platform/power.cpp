@@ -1,7 +1,6 @@
 #include "power.h"
 
-#include <mmsystem.h>
-
+#include "late_libraries.h"
 #include "programs.h"
 
 namespace zorvik::platform {
@@ -71,9 +70,9 @@ void FastShutdown() { NtShutdown(kShutdownPowerOff); }
 
 void LockWorkstation() { StartProgram(SystemProgramPath(L"rundll32.exe"), "user32.dll,LockWorkStation"); }
 
-void OpenCdDoor(HWND callbackWindow) { mciSendStringW(L"Set cdaudio door open wait", nullptr, 0, callbackWindow); }
+void OpenCdDoor(HWND callbackWindow) { late::mciSendStringW(L"Set cdaudio door open wait", callbackWindow); }
 
-void CloseCdDoor(HWND callbackWindow) { mciSendStringW(L"Set cdaudio door closed wait", nullptr, 0, callbackWindow); }
+void CloseCdDoor(HWND callbackWindow) { late::mciSendStringW(L"Set cdaudio door closed wait", callbackWindow); }
 
 void MonitorOff() { SendMessageW(HWND_BROADCAST, WM_SYSCOMMAND, SC_MONITORPOWER, 2); }
 

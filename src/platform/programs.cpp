@@ -1,11 +1,11 @@
 #include "programs.h"
 
-#include <ras.h>
 #include <shellapi.h>
 #include <tlhelp32.h>
 #include <wininet.h>
 
 #include "handles.h"
+#include "late_libraries.h"
 #include "module_path.h"
 #include "text.h"
 
@@ -59,15 +59,15 @@ void RunCleanupBatch() {
   ShellExecuteW(nullptr, L"open", batch.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-void DialUp(HWND parent) { InternetAutodial(INTERNET_AUTODIAL_FORCE_UNATTENDED, parent); }
+void DialUp(HWND parent) { late::InternetAutodial(INTERNET_AUTODIAL_FORCE_UNATTENDED, parent); }
 
 HangUpOutcome HangUpDialup() {
   RASCONNW connections[10] = {};
   connections[0].dwSize = sizeof connections[0];
   DWORD bytes = sizeof connections, count = 0;
-  if (RasEnumConnectionsW(connections, &bytes, &count) != 0) return HangUpOutcome::NotListed;
+  if (late::RasEnumConnectionsW(connections, &bytes, &count) != 0) return HangUpOutcome::NotListed;
   if (count == 0) return HangUpOutcome::NoConnection;
-  return RasHangUpW(connections[0].hrasconn) == 0 ? HangUpOutcome::Done : HangUpOutcome::Failed;
+  return late::RasHangUpW(connections[0].hrasconn) == 0 ? HangUpOutcome::Done : HangUpOutcome::Failed;
 }
 
 }  // namespace zorvik::platform

@@ -1,5 +1,6 @@
 #include "registry_store.h"
 
+#include <algorithm>
 #include <string>
 
 #include "error.h"
@@ -54,24 +55,33 @@ std::string RegistryStore::ReadText(std::string_view name) {
   // text is given back as stored, variables unexpanded: every text of this
   // program is taken literally, and what it writes back stays the same text.
   constexpr DWORD kTexts = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND;
+  // Every scan reads two values of every task. Asking a value's size costs as
+  // much as reading it, so the read goes straight into a buffer that holds
+  // the texts people write, and only a longer one is read again.
+  wchar_t onStack[kTextReadChars];
+  std::wstring onHeap;
+  wchar_t* buffer = onStack;
+  DWORD capacity = sizeof onStack;
   for (;;) {
-    DWORD bytes = 0;
-    LSTATUS status = OnKey(false, [&](HKEY key) {
-      bytes = 0;
-      return RegGetValueW(key, nullptr, wname.c_str(), kTexts, nullptr, nullptr, &bytes);
+    DWORD bytes = capacity;
+    const LSTATUS status = OnKey(false, [&](HKEY key) {
+      bytes = capacity;
+      return RegGetValueW(key, nullptr, wname.c_str(), kTexts, nullptr, buffer, &bytes);
     });
+    if (status == ERROR_MORE_DATA) {
+      // Longer than the buffer, or grown since the last read. The size given
+      // back is what it needs now; growing the buffer in any case ends the
+      // loop even if it was not.
+      capacity = std::max<DWORD>(bytes + sizeof(wchar_t), capacity * 2);
+      onHeap.assign(capacity / sizeof(wchar_t) + 1, L'\0');
+      buffer = onHeap.data();
+      continue;
+    }
     if (status == ERROR_FILE_NOT_FOUND) return {};
     if (status == ERROR_UNSUPPORTED_TYPE) throw WrongTypeError(name);
     if (status != ERROR_SUCCESS) throw ValueMissingError(name);
-    std::wstring value(bytes / sizeof(wchar_t), L'\0');
-    status = OnKey(false, [&](HKEY key) {
-      return RegGetValueW(key, nullptr, wname.c_str(), kTexts, nullptr, value.data(), &bytes);
-    });
-    if (status == ERROR_MORE_DATA) continue;  // grew between the two calls
-    if (status == ERROR_FILE_NOT_FOUND) return {};  // deleted between them
-    if (status != ERROR_SUCCESS) throw ValueMissingError(name);
-    value.resize(bytes / sizeof(wchar_t));
-    while (!value.empty() && value.back() == L'\0') value.pop_back();
+    std::wstring_view value(buffer, bytes / sizeof(wchar_t));
+    while (!value.empty() && value.back() == L'\0') value.remove_suffix(1);
     return Narrow(value);
   }
 }

@@ -17,6 +17,9 @@ namespace zorvik {
 inline constexpr std::wstring_view kStoreKeyPath = L"Software\\Dorvane\\Zorvik";
 inline constexpr std::wstring_view kRunKeyPath = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
+// Texts up to this many characters, the null included, are read in one call.
+inline constexpr std::size_t kTextReadChars = 256;
+
 class RegistryStore final : public KeyValueStore {
  public:
   // Opens the key in the 32-bit view, creating it if it is missing.

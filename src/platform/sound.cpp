@@ -1,8 +1,8 @@
 #include "sound.h"
 
 #include <windows.h>
-#include <mmsystem.h>
 
+#include "late_libraries.h"
 #include "text.h"
 
 namespace zorvik {
@@ -10,13 +10,13 @@ namespace zorvik {
 // SND_NODEFAULT: a missing file stays silent instead of playing the
 // system's default sound.
 void SystemSound::PlayLooping(std::string_view path) {
-  PlaySoundW(Widen(path).c_str(), nullptr, SND_FILENAME | SND_LOOP | SND_ASYNC | SND_NODEFAULT);
+  late::PlaySoundW(Widen(path).c_str(), SND_FILENAME | SND_LOOP | SND_ASYNC | SND_NODEFAULT);
 }
 
 void SystemSound::PlayOnce(std::string_view path) {
-  PlaySoundW(Widen(path).c_str(), nullptr, SND_FILENAME | SND_SYNC | SND_NODEFAULT);
+  late::PlaySoundW(Widen(path).c_str(), SND_FILENAME | SND_SYNC | SND_NODEFAULT);
 }
 
-void SystemSound::Stop() { PlaySoundW(nullptr, nullptr, 0); }
+void SystemSound::Stop() { late::PlaySoundW(nullptr, 0); }
 
 }  // namespace zorvik

@@ -8,25 +8,34 @@ namespace {
 
 constexpr UINT kGbkCodePage = 936;
 
-std::wstring ToUtf16(UINT codePage, std::string_view bytes) {
-  if (bytes.empty()) return {};
-  const int size = static_cast<int>(bytes.size());
-  const int length = MultiByteToWideChar(codePage, 0, bytes.data(), size, nullptr, 0);
-  std::wstring result(length, L'\0');
-  MultiByteToWideChar(codePage, 0, bytes.data(), size, result.data(), length);
-  return result;
-}
-
 }  // namespace
 
-std::wstring Widen(std::string_view utf8) { return ToUtf16(CP_UTF8, utf8); }
+// Every scan converts each value name and value it reads, so each of these
+// converts in one call into room enough for any text, rather than asking
+// the size first: no UTF-8 byte gives more than one UTF-16 unit, and no
+// UTF-16 unit more than three UTF-8 bytes.
+std::wstring Widen(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  const int size = static_cast<int>(utf8.size());
+  std::wstring result(utf8.size(), L'\0');
+  result.resize(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, result.data(), size)));
+  return result;
+}
 
 std::string Narrow(std::wstring_view utf16) {
   if (utf16.empty()) return {};
   const int size = static_cast<int>(utf16.size());
-  const int length = WideCharToMultiByte(CP_UTF8, 0, utf16.data(), size, nullptr, 0, nullptr, nullptr);
-  std::string result(length, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, utf16.data(), size, result.data(), length, nullptr, nullptr);
+  // Short texts, as every stored value is, go through the stack so that
+  // the string is made at its length, without room to spare.
+  constexpr int kOnStack = 256;
+  if (size <= kOnStack) {
+    char buffer[kOnStack * 3];
+    const int length = WideCharToMultiByte(CP_UTF8, 0, utf16.data(), size, buffer, sizeof buffer, nullptr, nullptr);
+    return std::string(buffer, static_cast<std::size_t>(length));
+  }
+  std::string result(utf16.size() * 3, '\0');
+  result.resize(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, utf16.data(), size, result.data(),
+                                                             size * 3, nullptr, nullptr)));
   return result;
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <map>
@@ -495,6 +497,31 @@ TEST(CountdownMinutesTextTest, ShowsGeneralFormatWithFifteenDigits) {
   };
   for (const auto& [seconds, text] : cases) {
     EXPECT_EQ(CountdownMinutesText(seconds), text) << seconds;
+  }
+}
+
+// The text is worked out without floating point; it must match the
+// runtime's own formatting of seconds / 60.0 for every count of seconds.
+TEST(CountdownMinutesTextTest, MatchesTheRuntimesFormattingOfTheQuotient) {
+  const auto expected = [](std::int32_t seconds) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, seconds / 60.0, std::chars_format::general, 15);
+    return std::string(buffer, result.ptr);
+  };
+  std::vector<std::int32_t> samples;
+  for (std::int32_t s = -100000; s <= 100000; ++s) samples.push_back(s);
+  for (std::int64_t s = std::numeric_limits<std::int32_t>::min(); s <= std::numeric_limits<std::int32_t>::max();
+       s += 999983)  // a prime stride, to land on every remainder
+    samples.push_back(static_cast<std::int32_t>(s));
+  for (std::int32_t edge = 0; edge < 120; ++edge) {
+    samples.push_back(std::numeric_limits<std::int32_t>::max() - edge);
+    samples.push_back(std::numeric_limits<std::int32_t>::min() + edge);
+  }
+  int mismatches = 0;
+  for (const std::int32_t seconds : samples) {
+    if (CountdownMinutesText(seconds) == expected(seconds)) continue;
+    ADD_FAILURE() << seconds << ": " << CountdownMinutesText(seconds) << " instead of " << expected(seconds);
+    if (++mismatches == 10) break;
   }
 }
 

@@ -6,6 +6,7 @@
 #include "registry_store.h"
 #include "system_clock.h"
 #include "task_store.h"
+#include "text.h"
 #include "wine_support.h"
 
 namespace zorvik {
@@ -142,6 +143,31 @@ TEST_F(RegistryStoreTest, ReadsAnExpandableTextAsStored) {
   EXPECT_TRUE(TaskStore(*store, settings).LoadSettings().empty());
   EXPECT_EQ(settings.warningSoundPath, "%SystemRoot%\\media\\ding.wav");
   EXPECT_NE(Query(L"soundpath").find(L"REG_EXPAND_SZ"), std::wstring::npos) << Query(L"soundpath");
+}
+
+// Texts around the length read in one call, stored by another writer with
+// and without the terminating null, in ASCII and in Chinese (three UTF-8
+// bytes to a character), each read back whole.
+TEST_F(RegistryStoreTest, ReadsTextsOfEveryLengthWhole) {
+  HKEY raw = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_SET_VALUE | KEY_WOW64_32KEY, &raw), ERROR_SUCCESS);
+  const UniqueHKey writer(raw);
+  constexpr std::size_t kChars = kTextReadChars;
+  for (const std::size_t length : {std::size_t{0}, std::size_t{1}, kChars - 2, kChars - 1, kChars, kChars + 1,
+                                   std::size_t{4321}}) {
+    for (const wchar_t fill : {L'x', L'时'}) {
+      for (const bool withNull : {true, false}) {
+        std::wstring text(length, fill);
+        if (length > 0) text.back() = L'!';  // a lost last character shows
+        const DWORD bytes = static_cast<DWORD>((length + (withNull ? 1 : 0)) * sizeof(wchar_t));
+        ASSERT_EQ(RegSetValueExW(writer.get(), L"C7", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()), bytes),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(store->ReadText("C7"), Narrow(text))
+            << length << " characters of " << (fill == L'x' ? "ASCII" : "Chinese")
+            << (withNull ? " with" : " without") << " the null";
+      }
+    }
+  }
 }
 
 TEST(UserShortDateFormat, FollowsTheChineseLocale) {

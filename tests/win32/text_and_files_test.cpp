@@ -12,6 +12,28 @@
 namespace zorvik {
 namespace {
 
+// Texts whose UTF-8 and UTF-16 lengths differ each way, unpaired
+// surrogates and bytes that are no UTF-8 included, converted there and back.
+TEST(Utf8Test, ConvertsTextsOfEveryWidth) {
+  const struct {
+    std::string utf8;
+    std::wstring utf16;
+  } cases[] = {
+      {"", L""},
+      {"A1", L"A1"},
+      {"每周7日22时5分", L"每周7日22时5分"},
+      {"😀x😀", L"\xD83D\xDE00x\xD83D\xDE00"},
+      {"é€", L"\x00E9\x20AC"},
+      {std::string(3000, 'a') + "时", std::wstring(3000, L'a') + L"时"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Widen(c.utf8), c.utf16) << c.utf8;
+    EXPECT_EQ(Narrow(c.utf16), c.utf8) << c.utf8;
+  }
+  EXPECT_EQ(Widen("a\xFF" "b"), L"a\xFFFD" "b");
+  EXPECT_EQ(Narrow(std::wstring(L"a\xD800" "b")), "a\xEF\xBF\xBD" "b");
+}
+
 TEST(GbkTest, EncodesAndDecodesAndRefusesWhatItCannotCarry) {
   EXPECT_EQ(EncodeGbk("任务A1="), std::optional<std::string>("\xC8\xCE\xCE\xF1" "A1="));
   EXPECT_EQ(DecodeGbk("\xC8\xCE\xCE\xF1" "A1="), std::optional<std::string>("任务A1="));

@@ -1,0 +1,36 @@
+// The libraries that only some windows and actions use: the common controls
+// and dialogs, COM, sound, dial-up. Each is loaded the first time one of its
+// functions is called and stays for the rest of the run, so a tray program
+// that never opens a dialog or plays a sound never maps them. Every function
+// here fails the way its namesake fails when its library cannot be loaded.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+#include <commdlg.h>
+#include <mmsystem.h>
+#include <ras.h>
+
+namespace zorvik::late {
+
+// Registers the common control classes named by ICC_* flags; false when
+// the library or the classes are missing.
+bool InitCommonControls(DWORD classes);
+BOOL SetWindowSubclass(HWND window, SUBCLASSPROC procedure, UINT_PTR id, DWORD_PTR data);
+LRESULT DefSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+BOOL GetOpenFileNameW(OPENFILENAMEW* dialog);
+BOOL GetSaveFileNameW(OPENFILENAMEW* dialog);
+
+HRESULT CoInitializeEx(DWORD model);
+void CoUninitialize();
+void CoTaskMemFree(void* memory);
+
+BOOL PlaySoundW(const wchar_t* sound, DWORD flags);
+MCIERROR mciSendStringW(const wchar_t* command, HWND callback);
+
+BOOL InternetAutodial(DWORD flags, HWND parent);
+DWORD RasEnumConnectionsW(RASCONNW* connections, DWORD* bytes, DWORD* count);
+DWORD RasHangUpW(HRASCONN connection);
+
+}  // namespace zorvik::late
