@@ -492,12 +492,19 @@ std::vector<std::wstring> ShownTrayMenu(const Program& program, HWND main) {
   std::vector<std::wstring> items;
   if (!LoadInto(program.process(), reader)) {
     items.push_back(L"the reader did not load");
-  } else if (WaitFor([&] { return GetFileAttributesW(written.c_str()) != INVALID_FILE_ATTRIBUTES; })) {
-    FILE* file = _wfopen(written.c_str(), L"rb");
+  } else {
+    // Read until the file is there and can be read whole: under load the
+    // first look can come while the program still hands it over.
     std::wstring text;
-    wchar_t buffer[1024];
-    for (std::size_t got; file && (got = fread(buffer, sizeof(wchar_t), 1024, file)) > 0;) text.append(buffer, got);
-    if (file) fclose(file);
+    WaitFor([&] {
+      text.clear();
+      FILE* file = _wfopen(written.c_str(), L"rb");
+      if (!file) return false;
+      wchar_t buffer[1024];
+      for (std::size_t got; (got = fread(buffer, sizeof(wchar_t), 1024, file)) > 0;) text.append(buffer, got);
+      fclose(file);
+      return !text.empty();
+    });
     std::wistringstream lines(text);
     for (std::wstring line; std::getline(lines, line);) items.push_back(line);
   }
