@@ -27,26 +27,38 @@ wine "$build/bench/wine/side_by_side.exe" "$(winepath -w "$build/bin/Zorvik.exe"
   "$(winepath -w "$build/bench/wine/tray_baseline.exe")" "${2:-21}" "${3:-15}" 2>/dev/null
 
 # Private memory (clean and dirty private pages, Linux's view of the Wine
-# process) three seconds after each program started, when it sits idle.
+# process) three seconds after each program started, when it sits idle, and
+# the part of it that is the program's own image: Linux counts a file's pages
+# as private while one process maps them, where Windows counts image pages as
+# shared and leaves them out of a program's private bytes. Prints "total image".
 private_kib() {  # exe
   wine "$1" >/dev/null 2>&1 &
   local pid=$!
   sleep 3
-  awk '/^Private_(Clean|Dirty):/ { sum += $2 } END { print sum }' "/proc/$pid/smaps_rollup"
+  awk -v exe="$(basename "$1")" '
+    /^[0-9a-f]+-[0-9a-f]+ / { own = index($0, exe) > 0 }
+    /^Private_(Clean|Dirty):/ { total += $2; if (own) image += $2 }
+    END { print total, image }' "/proc/$pid/smaps"
   # Wine ends only the thread that takes a SIGTERM; a program left running
   # would greet the next start with its "already running" box.
   kill -KILL "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
 }
-zorvik_kib=() base_kib=()
+zorvik_kib=() base_kib=() zorvik_rest=() base_rest=()
+measure() {  # exe total-array rest-array
+  local total image
+  read -r total image < <(private_kib "$1")
+  eval "$2+=($total)"
+  eval "$3+=($((total - image)))"
+}
 for ((round = 0; round < memory_rounds; round++)); do
   # Each side first in turn, as in the timed rounds.
   if ((round % 2 == 0)); then
-    zorvik_kib+=("$(private_kib "$build/bin/Zorvik.exe")")
-    base_kib+=("$(private_kib "$build/bench/wine/tray_baseline.exe")")
+    measure "$build/bin/Zorvik.exe" zorvik_kib zorvik_rest
+    measure "$build/bench/wine/tray_baseline.exe" base_kib base_rest
   else
-    base_kib+=("$(private_kib "$build/bench/wine/tray_baseline.exe")")
-    zorvik_kib+=("$(private_kib "$build/bin/Zorvik.exe")")
+    measure "$build/bench/wine/tray_baseline.exe" base_kib base_rest
+    measure "$build/bin/Zorvik.exe" zorvik_kib zorvik_rest
   fi
 done
 # Median, quartiles and range of a list of numbers, one a line.
@@ -55,14 +67,19 @@ spread() {
     function q(p,  at, lo) { at = 1 + p * (NR - 1); lo = int(at); return v[lo] + (v[lo + (lo < NR)] - v[lo]) * (at - lo) }
     END { printf fmt " (quartiles " fmt "-" fmt ", range " fmt "-" fmt ")", q(0.5), q(0.25), q(0.75), v[1], v[NR] }' fmt="$1"
 }
-z_median=$(printf '%s\n' "${zorvik_kib[@]}" | spread %d | cut -d' ' -f1)
-b_median=$(printf '%s\n' "${base_kib[@]}" | spread %d | cut -d' ' -f1)
-echo "private memory at idle, KiB, median of $memory_rounds interleaved rounds:"
-echo "  Zorvik     $(printf '%s\n' "${zorvik_kib[@]}" | spread %d)"
-echo "  baseline   $(printf '%s\n' "${base_kib[@]}" | spread %d)"
-echo "  ratio      $(awk -v z="$z_median" -v b="$b_median" 'BEGIN { printf "%.2f", z / b }') (round by round: $(
-  for i in "${!zorvik_kib[@]}"; do awk -v z="${zorvik_kib[$i]}" -v b="${base_kib[$i]}" 'BEGIN { print z / b }'; done |
-    spread %.2f))"
+report_memory() {  # title zorvik-array base-array
+  local -n z=$2 b=$3
+  local z_median b_median
+  z_median=$(printf '%s\n' "${z[@]}" | spread %d | cut -d' ' -f1)
+  b_median=$(printf '%s\n' "${b[@]}" | spread %d | cut -d' ' -f1)
+  echo "$1, KiB, median of $memory_rounds interleaved rounds:"
+  echo "  Zorvik     $(printf '%s\n' "${z[@]}" | spread %d)"
+  echo "  baseline   $(printf '%s\n' "${b[@]}" | spread %d)"
+  echo "  ratio      $(awk -v z="$z_median" -v b="$b_median" 'BEGIN { printf "%.2f", z / b }') (round by round: $(
+    for i in "${!z[@]}"; do awk -v z="${z[$i]}" -v b="${b[$i]}" 'BEGIN { print z / b }'; done | spread %.2f))"
+}
+report_memory "private memory at idle" zorvik_kib base_kib
+report_memory "the same without each program's own exe image" zorvik_rest base_rest
 size=$(stat -c %s "$build/bin/Zorvik.exe")
 echo "Zorvik.exe: $size bytes ($(awk -v s="$size" 'BEGIN { printf "%.2f MiB", s / 1048576 }'))," \
   "imports $(x86_64-w64-mingw32-objdump -p "$build/bin/Zorvik.exe" | awk '/DLL Name/ { printf "%s ", $3 }')"
