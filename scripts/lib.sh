@@ -79,6 +79,9 @@ prepare_prefix() {
     done
   } | iconv -f utf-8 -t gbk > "$reg"
   wine regedit /S "$reg" >/dev/null 2>&1
+  # Title-bar buttons are glyphs of the Marlett symbol font, which Wine finds
+  # only in the prefix's own Fonts folder; without it they show as "0 1 r".
+  cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
   wineserver -w
   touch "$WINEPREFIX/.zorvik-ready"
 }
