@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
-# Draws the three tray icons (clock face; green for monitoring on, grey with
-# a red bar for off) at every size Windows asks for. A light rim around the
-# dark ring keeps the face apart from dark and light taskbars alike. Run by hand when the
-# design changes; the .ico files are committed.
+# Draws the program's icons: a clock face, blue for the program itself, green
+# for monitoring on, grey with a red bar for off. The program's own icon holds
+# every size Explorer and the dialogs ask for; the tray icons hold the sizes a
+# notification area asks for at 100 % to 300 % scale, each in two variants: a
+# light rim that keeps the face apart from a dark taskbar, and a dark rim for
+# a light one. Run by hand when the design changes; the .ico files are
+# committed.
 set -euo pipefail
 out=$(cd "$(dirname "$0")/../src/app/res" && pwd)
 tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
 
-draw() {  # name face-colour ring-colour [bar]
-  local name=$1 face=$2 ring=$3 bar=${4:-} s files=()
-  for s in 16 20 24 32 40 48 64 256; do
+draw() {  # file rim-colour face-colour ring-colour bar-colour|"" size...
+  local file=$1 rim=$2 face=$3 ring=$4 bar=$5 s files=()
+  shift 5
+  for s in "$@"; do
     local w=$(( s > 24 ? s / 16 : 1 ))
     local c=$(( s / 2 )) r=$(( s / 2 - w ))
     local args=(-size "${s}x${s}" xc:none
-      -stroke none -fill '#f4f6f8' -draw "circle $c,$c $c,0"
+      -stroke none -fill "$rim" -draw "circle $c,$c $c,0"
       -stroke "$ring" -strokewidth "$w" -fill "$face"
       -draw "circle $c,$c $c,$(( c - r + w / 2 + w ))"
       -stroke white -strokewidth "$(( w + (s >= 32 ? 1 : 0) ))"
@@ -22,12 +26,19 @@ draw() {  # name face-colour ring-colour [bar]
     if [ -n "$bar" ]; then
       args+=(-stroke "$bar" -strokewidth "$(( w * 2 + 1 ))" -draw "line $(( s / 6 )),$(( s * 5 / 6 )) $(( s * 5 / 6 )),$(( s / 6 ))")
     fi
-    convert "${args[@]}" "$tmp/$name-$s.png"
-    files+=("$tmp/$name-$s.png")
+    convert "${args[@]}" "$tmp/$s.png"
+    files+=("$tmp/$s.png")
   done
-  convert "${files[@]}" "$out/$name.ico"
+  convert "${files[@]}" "$out/$file.ico"
+  rm -f "${files[@]}"
 }
 
-draw main '#1f6fd1' '#0b3d7a'
-draw enashut '#1e9e4a' '#0d5c28'
-draw disshut '#8a8f96' '#4d5157' '#d83030'
+light_rim='#f4f6f8' dark_rim='#2b2f35'
+draw main "$light_rim" '#1f6fd1' '#0b3d7a' '' 16 20 24 32 40 48 64 256
+for theme in dark light; do
+  rim=$light_rim
+  [ "$theme" = light ] && rim=$dark_rim
+  draw "tray-start-$theme" "$rim" '#1f6fd1' '#0b3d7a' '' 16 20 24 32 48
+  draw "tray-on-$theme" "$rim" '#1e9e4a' '#0d5c28' '' 16 20 24 32 48
+  draw "tray-off-$theme" "$rim" '#8a8f96' '#4d5157' '#d83030' 16 20 24 32 48
+done

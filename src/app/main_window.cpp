@@ -48,6 +48,11 @@ HICON LoadTrayIcon(HINSTANCE instance, int id) {
                                        GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
 }
 
+// Windows tells of a new theme for the taskbar (and the apps) this way.
+bool ThemeChanged(LPARAM settingName) {
+  return settingName && lstrcmpiW(reinterpret_cast<const wchar_t*>(settingName), L"ImmersiveColorSet") == 0;
+}
+
 // What the error box says of a file or page the shell could not open.
 std::string UserName() {
   wchar_t name[256] = {};
@@ -81,6 +86,12 @@ std::optional<LRESULT> MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM
     case DM_GETDEFID:
       // Enter presses the cancel button, as Esc does.
       return MAKELRESULT(IDC_CANCEL_COUNTDOWN, DC_HASDEFID);
+    case WM_SETTINGCHANGE:
+      if (ThemeChanged(lParam)) {
+        LoadTrayIcons();
+        UpdateTrayIcon(trayLook_);
+      }
+      return std::nullopt;
     case kShowNotices:
       ShowNotices();
       return 0;
@@ -154,15 +165,13 @@ void MainWindow::OnCreate() {
   }
 
   taskbarCreatedMessage_ = RegisterWindowMessageW(L"TaskbarCreated");
-  mainIcon_.reset(LoadTrayIcon(instance_, IDI_MAINICON));
-  enabledIcon_.reset(LoadTrayIcon(instance_, IDI_ENASHUT));
-  disabledIcon_.reset(LoadTrayIcon(instance_, IDI_DISSHUT));
+  LoadTrayIcons();
   trayIconData_.cbSize = sizeof trayIconData_;
   trayIconData_.hWnd = hwnd_;
   trayIconData_.uID = kTrayIconId;
   trayIconData_.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
   trayIconData_.uCallbackMessage = kTrayCallbackMessage;
-  trayIconData_.hIcon = mainIcon_.get();
+  trayIconData_.hIcon = trayIcons_[static_cast<int>(TrayLook::Start)].get();
   wcsncpy(trayIconData_.szTip, kTipEnabled, std::size(trayIconData_.szTip) - 1);
   AddTrayIcon();
 
@@ -219,9 +228,19 @@ void MainWindow::AddTrayIcon() {
   }
 }
 
-void MainWindow::UpdateTrayIcon(HICON icon, const wchar_t* tip) {
-  trayIconData_.hIcon = icon;
-  wcsncpy(trayIconData_.szTip, tip, std::size(trayIconData_.szTip) - 1);
+void MainWindow::LoadTrayIcons() {
+  // At the small-icon size of the system's scale, from frames of 16 to 48
+  // pixels: 100 % to 300 %.
+  static constexpr int kDark[] = {IDI_TRAY_START_DARK, IDI_TRAY_ON_DARK, IDI_TRAY_OFF_DARK};
+  static constexpr int kLight[] = {IDI_TRAY_START_LIGHT, IDI_TRAY_ON_LIGHT, IDI_TRAY_OFF_LIGHT};
+  const int* ids = TaskbarIsLight() ? kLight : kDark;
+  for (std::size_t look = 0; look < trayIcons_.size(); ++look) trayIcons_[look].reset(LoadTrayIcon(instance_, ids[look]));
+}
+
+void MainWindow::UpdateTrayIcon(TrayLook look, const wchar_t* tip) {
+  trayLook_ = look;
+  trayIconData_.hIcon = trayIcons_[static_cast<int>(look)].get();
+  if (tip) wcsncpy(trayIconData_.szTip, tip, std::size(trayIconData_.szTip) - 1);
   Shell_NotifyIconW(NIM_MODIFY, &trayIconData_);
 }
 
@@ -348,7 +367,7 @@ void MainWindow::HideCountdown() { ShowWindow(hwnd_, SW_HIDE); }
 
 void MainWindow::ShowMonitoring(bool on) {
   CheckMenuItem(popupMenu_.get(), IDM_MONITORING, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
-  UpdateTrayIcon(on ? enabledIcon_.get() : disabledIcon_.get(), on ? kTipEnabled : kTipDisabled);
+  UpdateTrayIcon(on ? TrayLook::On : TrayLook::Off, on ? kTipEnabled : kTipDisabled);
 }
 
 void MainWindow::ReportError(std::string_view message) {

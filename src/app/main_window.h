@@ -60,7 +60,10 @@ class MainWindow final : public Window, private Timers, private SchedulerView, p
   void CreateCountdownControls();
   void RegisterHotkeys();
   void AddTrayIcon();
-  void UpdateTrayIcon(HICON icon, const wchar_t* tip);
+  // The tray icon's three looks; each is drawn for the taskbar's theme.
+  enum class TrayLook { Start, On, Off };
+  void LoadTrayIcons();
+  void UpdateTrayIcon(TrayLook look, const wchar_t* tip = nullptr);  // no tip: it stays
   void OnTrayIcon(LPARAM mouseMessage);
   bool OnHotkey(WPARAM id);
   void OnOpenSettings();
@@ -106,7 +109,8 @@ class MainWindow final : public Window, private Timers, private SchedulerView, p
 
   NOTIFYICONDATAW trayIconData_{};
   UINT taskbarCreatedMessage_ = 0;
-  UniqueHIcon mainIcon_, enabledIcon_, disabledIcon_;
+  std::array<UniqueHIcon, 3> trayIcons_;  // by TrayLook
+  TrayLook trayLook_ = TrayLook::Start;
   UniqueHMenu popupMenu_;
   std::array<ATOM, 5> hotkeyAtoms_{};
   std::deque<std::string> notices_;

@@ -2,8 +2,14 @@
 #pragma once
 
 #define IDI_MAINICON 1
-#define IDI_ENASHUT 2
-#define IDI_DISSHUT 3
+// The tray icons (at start, monitoring on, monitoring off), each drawn for a
+// dark taskbar and for a light one.
+#define IDI_TRAY_START_DARK 2
+#define IDI_TRAY_ON_DARK 3
+#define IDI_TRAY_OFF_DARK 4
+#define IDI_TRAY_START_LIGHT 5
+#define IDI_TRAY_ON_LIGHT 6
+#define IDI_TRAY_OFF_LIGHT 7
 
 // Tray menu commands: 100 + the item's place in the menu of old; the lock
 // and clean-up items, which had no number there, take 150 and 151.

@@ -17,6 +17,13 @@ int OsMajorVersion() {
   return 6;
 }
 
+bool TaskbarIsLight() {
+  DWORD light = 0, size = sizeof light;
+  return RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+                      L"SystemUsesLightTheme", RRF_RT_REG_DWORD, nullptr, &light, &size) == ERROR_SUCCESS &&
+         light != 0;
+}
+
 std::string LocalDateTimeText() {
   SYSTEMTIME now;
   GetLocalTime(&now);

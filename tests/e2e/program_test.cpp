@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "program.h"
 
@@ -46,6 +49,41 @@ TEST_F(ProgramTest, FirstStartCreatesTheDefaultsShowsTheIconAndExitsFromTheMenu)
   ASSERT_TRUE(program.Ended());
   EXPECT_EQ(program.ExitCode(), 0u);
   EXPECT_FALSE(TrayIconShown(main));
+}
+
+// The icon is drawn for the taskbar it sits on, and follows the theme when
+// the user switches it while the program runs.
+TEST_F(ProgramTest, TheTrayIconFollowsTheTaskbarTheme) {
+  constexpr wchar_t kPersonalize[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+  const auto setTheme = [&](DWORD light) {
+    RegSetKeyValueW(HKEY_CURRENT_USER, kPersonalize, L"SystemUsesLightTheme", REG_DWORD, &light, sizeof light);
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"ImmersiveColorSet"),
+                        SMTO_ABORTIFHUNG, 5000, &ignored);
+  };
+  setTheme(0);
+  Program program(ZORVIK_EXE);
+  HWND main = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (main = program.MainWindow()) != nullptr; }));
+  ASSERT_TRUE(WaitFor([&] { return TrayIconShown(main); }));
+  HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr);
+  ASSERT_TRUE(taskbar);
+  RECT area{};
+  GetWindowRect(taskbar, &area);
+  const auto pixels = [&] { return testing::ScreenPixels(area); };
+  // The taskbar as it stays once the new icon is drawn.
+  std::vector<std::uint32_t> dark = pixels();
+  ASSERT_TRUE(WaitFor([&] {
+    Sleep(200);
+    return std::exchange(dark, pixels()) == dark;
+  }));
+
+  setTheme(1);
+  EXPECT_TRUE(WaitFor([&] { return pixels() != dark; })) << "the icon did not change for a light taskbar";
+  testing::SaveScreenshot("tray-icon-light-taskbar", taskbar);
+  setTheme(0);
+  EXPECT_TRUE(WaitFor([&] { return pixels() == dark; })) << "the icon did not come back for a dark taskbar";
+  RegDeleteKeyValueW(HKEY_CURRENT_USER, kPersonalize, L"SystemUsesLightTheme");
 }
 
 TEST_F(ProgramTest, SecondStartIsRefusedAndCreatesNothing) {

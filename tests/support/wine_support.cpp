@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <wincodec.h>
 
+#include <cstring>
 #include <initializer_list>
 #include <thread>
 #include <vector>
@@ -80,6 +81,25 @@ std::wstring WindowText(HWND window) {
   return text;
 }
 
+std::vector<std::uint32_t> ScreenPixels(const RECT& area) {
+  const int width = area.right - area.left, height = area.bottom - area.top;
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
+  SelectObject(memory, old);
+  if (bits) std::memcpy(pixels.data(), bits, pixels.size() * sizeof pixels[0]);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
 std::string SaveScreenshot(const std::string& name, HWND window) {
   // Real pixels, not the scaled view Windows gives a program that knows nothing of DPI.
   SetProcessDPIAware();
@@ -89,15 +109,7 @@ std::string SaveScreenshot(const std::string& name, HWND window) {
   area.bottom = area.top + GetSystemMetrics(SM_CYVIRTUALSCREEN);
   if (window) GetWindowRect(window, &area);
   const int width = area.right - area.left, height = area.bottom - area.top;
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO info{};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  void* pixels = nullptr;
-  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
-  SelectObject(memory, old);
+  std::vector<std::uint32_t> pixels = ScreenPixels(area);
 
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   IWICImagingFactory* factory = nullptr;
@@ -114,14 +126,12 @@ std::string SaveScreenshot(const std::string& name, HWND window) {
       SUCCEEDED(frame->SetSize(width, height))) {
     WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGR;
     saved = SUCCEEDED(frame->SetPixelFormat(&format)) &&
-            SUCCEEDED(frame->WritePixels(height, width * 4, width * height * 4, static_cast<BYTE*>(pixels))) &&
+            SUCCEEDED(frame->WritePixels(height, width * 4, width * height * 4,
+                                         reinterpret_cast<BYTE*>(pixels.data()))) &&
             SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
   }
   for (IUnknown* object : std::initializer_list<IUnknown*>{frame, encoder, stream, factory})
     if (object) object->Release();
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
   return saved ? path : std::string();
 }
 

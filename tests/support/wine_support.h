@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -39,6 +40,9 @@ std::string Narrow(std::wstring_view text);
 // a PNG file under the build tree's screenshots folder; returns the Unix
 // path written, or "" if it could not be written.
 std::string SaveScreenshot(const std::string& name, HWND window = nullptr);
+
+// The screen's pixels inside `area`, row by row, as 0x00RRGGBB.
+std::vector<std::uint32_t> ScreenPixels(const RECT& area);
 
 // The tips of the notification area's icons, read from the shell's tooltip
 // windows (the shell offers no other way to ask).
