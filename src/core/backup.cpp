@@ -1,6 +1,9 @@
 #include "backup.h"
 
 #include <cstdio>
+#include <optional>
+#include <unordered_map>
+#include <vector>
 
 #include "actions.h"
 #include "grammar.h"
@@ -39,22 +42,45 @@ std::string DatedCopyName(std::string_view name, const std::string& stamp) {
   return std::string(parts.base) + "_" + stamp + std::string(parts.extension);
 }
 
-void DatedCopy(BackupFileSystem& fs, const std::string& source, const FolderEntry& entry, const std::string& folder,
-               std::string_view name) {
-  const std::string copy = folder + "\\" + DatedCopyName(name, StampText(entry.stamp));
-  // Copy would refuse the name too, but only after copying the file whole.
-  if (fs.FindFile(copy)) return;
-  fs.Copy(source, copy, false);
+// The name a source file's copy has in the target folder: its own name when
+// mirrored, else the dated name of its version.
+std::string CopyName(bool mirror, const FolderEntry& source, std::string_view name) {
+  return mirror ? std::string(name) : DatedCopyName(name, StampText(source.stamp));
 }
 
-void MirrorCopy(BackupFileSystem& fs, const std::string& source, const FolderEntry& entry, const std::string& folder,
-                std::string_view name) {
-  const std::string copy = folder + "\\" + std::string(name);
-  const std::optional<FolderEntry> existing = fs.FindFile(copy);
-  // Equal to the second counts as the same version, whatever the contents.
-  if (existing && StampText(existing->stamp) == StampText(entry.stamp)) return;
-  fs.Copy(source, copy, true);
+// Whether the copy has to be made, given the file of its name in the target
+// folder, if any. A dated version is there or not (Copy would refuse the
+// name too, but only after copying the file whole); a mirrored file equal
+// to the second counts as the same version, whatever the contents.
+bool NeedsCopy(bool mirror, const FolderEntry& source, const std::optional<FileStamp>& existing) {
+  if (!existing) return true;
+  return mirror && StampText(*existing) != StampText(source.stamp);
 }
+
+// A target folder's files by name, ignoring case as Windows does for the
+// ASCII letters: a run lists each folder once instead of looking up every
+// file by itself, which is most of the cost of a run with nothing to copy.
+class TargetFiles {
+ public:
+  explicit TargetFiles(std::vector<FolderEntry> entries) {
+    for (FolderEntry& entry : entries)
+      if (!entry.isFolder) stamps_.emplace(Key(entry.name), entry.stamp);
+  }
+  std::optional<FileStamp> Find(std::string_view name) const {
+    const auto it = stamps_.find(Key(name));
+    if (it == stamps_.end()) return std::nullopt;
+    return it->second;
+  }
+
+ private:
+  static std::string Key(std::string_view name) {
+    std::string key(name);
+    for (char& c : key)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return key;
+  }
+  std::unordered_map<std::string, FileStamp> stamps_;
+};
 
 struct FolderRun {
   BackupFileSystem& fs;
@@ -64,7 +90,9 @@ struct FolderRun {
   // `relative` is "" for the source folder itself, else "\sub\folder".
   void Copy(const std::string& relative) {
     const std::string targetFolder = targetRoot + relative;
-    std::optional<bool> targetReady;  // created on the first file, so empty folders stay uncreated
+    // Created and listed on the first file, so empty folders stay uncreated;
+    // none when the folder cannot be created.
+    std::optional<std::optional<TargetFiles>> target;
     for (const FolderEntry& entry : fs.ListFolder(AsFolder(sourceRoot + relative))) {
       const std::string path = relative + "\\" + entry.name;
       if (entry.isFolder) {
@@ -73,14 +101,17 @@ struct FolderRun {
         if (!EqualIgnoringAsciiCase(sourceRoot + path, targetRoot)) Copy(path);
         continue;
       }
-      if (!targetReady) targetReady = fs.FolderExists(AsFolder(targetFolder)) || fs.CreateFolders(AsFolder(targetFolder));
-      if (!*targetReady) continue;
-      if (mirror) {
-        MirrorCopy(fs, sourceRoot + path, entry, targetFolder, entry.name);
-      } else {
-        DatedCopy(fs, sourceRoot + path, entry, targetFolder, entry.name);
-      }
+      if (!target) target = OpenTarget(targetFolder);
+      if (!*target) continue;
+      const std::string name = CopyName(mirror, entry, entry.name);
+      if (NeedsCopy(mirror, entry, (*target)->Find(name))) fs.Copy(sourceRoot + path, targetFolder + "\\" + name, mirror);
     }
+  }
+
+  std::optional<TargetFiles> OpenTarget(const std::string& folder) {
+    if (fs.FolderExists(AsFolder(folder))) return TargetFiles(fs.ListFolder(AsFolder(folder)));
+    if (fs.CreateFolders(AsFolder(folder))) return TargetFiles({});
+    return std::nullopt;
   }
 };
 
@@ -112,12 +143,9 @@ void RunBackup(BackupKind kind, std::string_view backupArgument, BackupFileSyste
   }
   const std::optional<FolderEntry> entry = fs.FindFile(argument.source);
   if (!entry) return;
-  const std::string_view name = FileNamePart(argument.source);
-  if (mirror) {
-    MirrorCopy(fs, argument.source, *entry, target, name);
-  } else {
-    DatedCopy(fs, argument.source, *entry, target, name);
-  }
+  const std::string copy = target + "\\" + CopyName(mirror, *entry, FileNamePart(argument.source));
+  const std::optional<FolderEntry> existing = fs.FindFile(copy);
+  if (NeedsCopy(mirror, *entry, existing ? std::optional(existing->stamp) : std::nullopt)) fs.Copy(argument.source, copy, mirror);
 }
 
 BackupRuns::Claim::~Claim() {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <set>
 #include <string>
@@ -27,6 +28,7 @@ class FakeFileSystem final : public BackupFileSystem {
   std::map<char, std::string> currentFolders{{'C', "C:\\Users\\me"}, {'D', "D:\\cwd"}, {'E', "E:\\cwd"}};
   std::set<std::string> unreadable;  // sources whose copy fails
   std::vector<std::string> copies;   // where the copies that succeeded landed
+  int fileLookups = 0;               // FindFile calls
 
   void AddFile(const std::string& path, FileStamp stamp, std::string contents = "data") {
     files[path] = {stamp, std::move(contents)};
@@ -43,6 +45,7 @@ class FakeFileSystem final : public BackupFileSystem {
     return entries;
   }
   std::optional<FolderEntry> FindFile(const std::string& path) override {
+    ++fileLookups;
     const auto it = files.find(Resolve(path));
     if (it == files.end()) return std::nullopt;
     return FolderEntry{Name(it->first), false, it->second.stamp};
@@ -184,6 +187,29 @@ TEST(FolderBackupTest, KeepsTheTreeBelowTheSourceWithoutEmptyFolders) {
 
     RunBackup(BackupKind::Folder, argument, fs);
     EXPECT_EQ(fs.copies.size(), 2u) << "a second run with nothing changed copies nothing";
+  }
+}
+
+// A run compares each target folder's listing, taken once, with the source:
+// looking up every file by itself made a run with nothing to copy slower
+// than the copy tools. Names compare without regard to case, as on Windows.
+TEST(FolderBackupTest, ComparesWithOneListingOfEachTargetFolder) {
+  for (const char* flag : {"1", "0"}) {
+    SCOPED_TRACE(flag);
+    FakeFileSystem fs = SourceTree("D:\\work");
+    RunBackup(BackupKind::Folder, std::string("D:\\work*E:\\bak*") + flag, fs);
+    const std::size_t made = fs.copies.size();
+    for (auto& [path, file] : std::map<std::string, FakeFileSystem::File>(fs.files)) {
+      if (!path.starts_with("E:\\bak\\")) continue;
+      std::string upper = path;  // the copy's name in capitals
+      for (std::size_t i = upper.rfind('\\'); i < upper.size(); ++i)
+        upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(upper[i])));
+      fs.files.erase(path);
+      fs.files[upper] = file;
+    }
+    RunBackup(BackupKind::Folder, std::string("D:\\work*E:\\bak*") + flag, fs);
+    EXPECT_EQ(fs.copies.size(), made) << "nothing changed, nothing copied";
+    EXPECT_EQ(fs.fileLookups, 0);
   }
 }
 
