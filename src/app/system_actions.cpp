@@ -9,17 +9,45 @@
 
 namespace zorvik {
 
+namespace {
+constexpr UINT kShowNotice = WM_APP + 1;
+}  // namespace
+
+SystemActions::NoticeWindow::NoticeWindow(HINSTANCE instance, SystemActions& actions) : actions_(actions) {
+  CreatePlain(instance, L"ZorvikActionNotices", 0, L"", 0, HWND_MESSAGE);
+}
+
+void SystemActions::NoticeWindow::Send(HWND window, const std::string& notice) {
+  // Sent, not posted: the text lives on the sender's stack until it has been
+  // shown, and a window gone meanwhile makes the send fail at once.
+  SendMessageW(window, kShowNotice, 0, reinterpret_cast<LPARAM>(&notice));
+}
+
+std::optional<LRESULT> SystemActions::NoticeWindow::OnMessage(UINT message, WPARAM, LPARAM lParam) {
+  if (message != kShowNotice) return std::nullopt;
+  actions_.ShowReminder(*reinterpret_cast<const std::string*>(lParam));
+  return 0;
+}
+
 SystemActions::SystemActions(HINSTANCE instance, HWND mainWindow, std::wstring networkShell)
     : instance_(instance), mainWindow_(mainWindow), networkShell_(std::move(networkShell)) {
   platform::EnableShutdownPrivilege();
 }
 
 void SystemActions::LogOff() { platform::LogOff(); }
+SleepSupport SystemActions::SupportedSleep() { return platform::SupportedSleep(); }
 void SystemActions::Standby() { platform::Standby(); }
 void SystemActions::Hibernate() { platform::Hibernate(); }
 
-void SystemActions::HibernateWithWake(const std::optional<LocalDateTime>& wakeAt) {
-  if (UniqueHandle timer = platform::HibernateWithWake(wakeAt)) wakeTimers_.push_back(std::move(timer));
+bool SystemActions::HibernateWithWake(const std::optional<LocalDateTime>& wakeAt) {
+  bool wakes = true;
+  if (wakeAt) {
+    UniqueHandle timer = platform::ArmWakeTimer(*wakeAt);
+    wakes = timer && platform::WakeTimersAllowed();
+    if (timer) wakeTimers_.push_back(std::move(timer));
+  }
+  platform::Suspend();
+  return wakes;
 }
 
 void SystemActions::Restart() { platform::Restart(); }
@@ -45,14 +73,26 @@ void SystemActions::CloseProgramByName(std::string_view fileName) {
   }
 }
 
-void SystemActions::DialUp() { platform::DialUp(mainWindow_); }
+bool SystemActions::DialUp() { return platform::DialUp(mainWindow_); }
 
 void SystemActions::SetAdapterState(std::string_view connectionName, bool enable) {
-  if (const std::optional<std::string> arguments = AdapterSwitchArguments(connectionName, enable)) {
-    platform::StartProgram(networkShell_, *arguments);
-  } else {
+  const std::optional<std::string> arguments = AdapterSwitchArguments(connectionName, enable);
+  if (!arguments) {
     ShowReminder(AdapterNameRefusedNotice(connectionName));
+    return;
   }
+  // Detached: the program may end while netsh still runs, and the window
+  // thread must not wait for it.
+  std::thread([window = noticeWindow_.hwnd(), shell = networkShell_, arguments = *arguments,
+               name = std::string(connectionName), enable] {
+    try {
+      const ProgramEnd end = platform::RunProgram(shell, arguments, kNetworkShellWaitMs);
+      if (const std::optional<std::string> notice = AdapterSwitchNotice(name, enable, end))
+        NoticeWindow::Send(window, *notice);
+    } catch (const std::exception&) {
+      // Out of memory for the notice: it goes untold rather than taking the program down.
+    }
+  }).detach();
 }
 
 void SystemActions::CleanJunk() { platform::RunCleanupBatch(); }

@@ -12,6 +12,7 @@
 #include "backup.h"
 #include "handles.h"
 #include "programs.h"
+#include "window.h"
 
 namespace zorvik {
 
@@ -23,9 +24,10 @@ class SystemActions final : public Actions {
                 std::wstring networkShell = platform::SystemProgramPath(L"netsh.exe"));
 
   void LogOff() override;
+  SleepSupport SupportedSleep() override;
   void Standby() override;
   void Hibernate() override;
-  void HibernateWithWake(const std::optional<LocalDateTime>& wakeAt) override;
+  bool HibernateWithWake(const std::optional<LocalDateTime>& wakeAt) override;
   void Restart() override;
   void ShutDown() override;
   void FastRestart() override;
@@ -39,7 +41,9 @@ class SystemActions final : public Actions {
   void ShowReminder(std::string_view text) override;
   void OpenPath(std::string_view path) override;
   void CloseProgramByName(std::string_view fileName) override;
-  void DialUp() override;
+  bool DialUp() override;
+  // Waits for the network shell on a thread of its own; a failure is shown
+  // as a reminder once it has ended.
   void SetAdapterState(std::string_view connectionName, bool enable) override;
   void CleanJunk() override;
   HangUpOutcome HangUpDialup() override;
@@ -48,6 +52,19 @@ class SystemActions final : public Actions {
   void StartBackup(BackupKind kind, std::string_view backupArgument) override;
 
  private:
+  // Receives, on the window thread, the notices of work that ended on
+  // another one; a message-only window that nobody sees.
+  class NoticeWindow final : public Window {
+   public:
+    NoticeWindow(HINSTANCE instance, SystemActions& actions);
+    // From any thread: shows `notice` once the window thread has taken it.
+    static void Send(HWND window, const std::string& notice);
+
+   private:
+    std::optional<LRESULT> OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    SystemActions& actions_;
+  };
+
   HINSTANCE instance_;
   HWND mainWindow_;
   std::wstring networkShell_;
@@ -55,6 +72,7 @@ class SystemActions final : public Actions {
   std::vector<UniqueHandle> wakeTimers_;
   // Shared with the backup threads, which may outlive this object at exit.
   std::shared_ptr<BackupRuns> backupRuns_ = std::make_shared<BackupRuns>();
+  NoticeWindow noticeWindow_{instance_, *this};
 };
 
 }  // namespace zorvik

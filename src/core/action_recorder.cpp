@@ -4,11 +4,15 @@
 
 namespace zorvik {
 
-void ActionRecorder::HibernateWithWake(const std::optional<LocalDateTime>& wakeAt) {
-  if (!wakeAt) return Record("HibernateWithWake none");
+bool ActionRecorder::HibernateWithWake(const std::optional<LocalDateTime>& wakeAt) {
+  if (!wakeAt) {
+    Record("HibernateWithWake none");
+    return true;
+  }
   const LocalDateTime& t = *wakeAt;
   Record("HibernateWithWake " + IntToStr(t.year) + "-" + IntToStr(t.month) + "-" + IntToStr(t.day) + " " +
          IntToStr(t.hour) + ":" + IntToStr(t.minute));
+  return wakeArmed;
 }
 
 void ActionRecorder::SetAdapterState(std::string_view connectionName, bool enable) {

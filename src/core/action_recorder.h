@@ -14,9 +14,11 @@ namespace zorvik {
 class ActionRecorder : public Actions {
  public:
   void LogOff() override { Record("LogOff"); }
+  // Asked before every standby and hibernation: not written down.
+  SleepSupport SupportedSleep() override { return sleepSupport; }
   void Standby() override { Record("Standby"); }
   void Hibernate() override { Record("Hibernate"); }
-  void HibernateWithWake(const std::optional<LocalDateTime>& wakeAt) override;
+  bool HibernateWithWake(const std::optional<LocalDateTime>& wakeAt) override;
   void Restart() override { Record("Restart"); }
   void ShutDown() override { Record("ShutDown"); }
   void FastRestart() override { Record("FastRestart"); }
@@ -31,7 +33,10 @@ class ActionRecorder : public Actions {
   void CloseProgramByName(std::string_view fileName) override {
     Record("CloseProgramByName " + std::string(fileName));
   }
-  void DialUp() override { Record("DialUp"); }
+  bool DialUp() override {
+    Record("DialUp");
+    return dialUpSucceeds;
+  }
   void SetAdapterState(std::string_view connectionName, bool enable) override;
   void CleanJunk() override { Record("CleanJunk"); }
   HangUpOutcome HangUpDialup() override {
@@ -41,6 +46,9 @@ class ActionRecorder : public Actions {
   void StartBackup(BackupKind kind, std::string_view backupArgument) override;
 
   HangUpOutcome hangUpOutcome = HangUpOutcome::NoConnection;
+  SleepSupport sleepSupport;
+  bool dialUpSucceeds = true;
+  bool wakeArmed = true;
 
  protected:
   virtual void Record(const std::string& line) = 0;

@@ -15,6 +15,29 @@ void HangUpWithNotice(Actions& actions) {
   }
 }
 
+bool CanSleep(SleepKind kind, Actions& actions) {
+  const SleepSupport support = actions.SupportedSleep();
+  if (kind == SleepKind::Standby && !support.standby) {
+    actions.ShowReminder("本机不支持待机（可能使用现代待机，或在电源设置中关闭了睡眠），未执行待机。");
+    return false;
+  }
+  if (kind == SleepKind::Hibernate && !support.hibernate) {
+    actions.ShowReminder("本机不支持休眠（休眠功能可能已关闭），未执行休眠。");
+    return false;
+  }
+  return true;
+}
+
+void DialUpWithNotice(Actions& actions) {
+  if (!actions.DialUp()) actions.ShowReminder("拨号连接失败，未能连接默认的Internet连接。");
+}
+
+void HibernateWithWakeNotice(const std::optional<LocalDateTime>& wakeAt, Actions& actions) {
+  // Shown when the machine is back, woken by hand.
+  if (!actions.HibernateWithWake(wakeAt) && wakeAt)
+    actions.ShowReminder("电源设置不允许定时唤醒，计算机未能在" + ReminderTimeText(*wakeAt) + "自动唤醒。");
+}
+
 std::string ReminderTimeText(const LocalDateTime& now) {
   return IntToStr(now.year) + "-" + IntToStr(now.month) + "-" + IntToStr(now.day) + " " + IntToStr(now.hour) +
          ":" + IntToStr(now.minute);
@@ -46,6 +69,21 @@ std::optional<std::string> AdapterSwitchArguments(std::string_view connectionNam
 std::string AdapterNameRefusedNotice(std::string_view connectionName) {
   if (connectionName.empty()) return "网卡名称为空，网卡状态未改变。";
   return "网卡名称“" + std::string(connectionName) + "”含有不能使用的字符，网卡状态未改变。";
+}
+
+std::optional<std::string> AdapterSwitchNotice(std::string_view connectionName, bool enable, const ProgramEnd& end) {
+  const std::string name = "“" + std::string(connectionName) + "”";
+  switch (end.kind) {
+    case ProgramEnd::Kind::NotStarted: return "无法启动netsh，网卡" + name + "的状态未改变。";
+    case ProgramEnd::Kind::StillRunning:
+      return "netsh在" + IntToStr(static_cast<std::int64_t>(kNetworkShellWaitMs / 1000)) + "秒内没有结束，网卡" + name +
+             "的状态未知。";
+    case ProgramEnd::Kind::Exited:
+      if (end.exitCode == 0) return std::nullopt;
+      return std::string(enable ? "启用" : "禁用") + "网卡" + name + "失败（netsh返回" +
+             IntToStr(static_cast<std::int64_t>(end.exitCode)) + "），网卡状态未改变。";
+  }
+  return std::nullopt;
 }
 
 }  // namespace zorvik

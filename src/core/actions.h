@@ -21,17 +21,36 @@ struct LocalDateTime {
 // could not be listed, which passes without a notice.
 enum class HangUpOutcome { NoConnection, Failed, Done, NotListed };
 
+// The sleep states the machine offers. A machine with Modern Standby has no
+// standby the program can ask for, and hibernation can be switched off.
+struct SleepSupport {
+  bool standby = true, hibernate = true;
+};
+
+// The power plan's "allow wake timers" index: 0 off, 1 on, 2 only for the
+// system's own important wake-ups, which a task's timer is not.
+inline bool WakeTimersAllowedBy(unsigned long allowWakeTimersIndex) { return allowWakeTimersIndex == 1; }
+
+// How a program an action started ended.
+struct ProgramEnd {
+  enum class Kind { NotStarted, StillRunning, Exited };
+  Kind kind = Kind::Exited;
+  unsigned long exitCode = 0;
+};
+
 class Actions {
  public:
   virtual ~Actions() = default;
 
   // Power and session, one Windows call each.
   virtual void LogOff() = 0;
+  virtual SleepSupport SupportedSleep() = 0;
   virtual void Standby() = 0;
   virtual void Hibernate() = 0;
   // Suspends the machine, first arming a timer that wakes it at `wakeAt`
-  // (local time) when one is given.
-  virtual void HibernateWithWake(const std::optional<LocalDateTime>& wakeAt) = 0;
+  // (local time) when one is given. False when that timer could not be
+  // armed or the power settings do not let timers wake the machine.
+  virtual bool HibernateWithWake(const std::optional<LocalDateTime>& wakeAt) = 0;
   virtual void Restart() = 0;
   virtual void ShutDown() = 0;
   virtual void FastRestart() = 0;
@@ -47,7 +66,9 @@ class Actions {
   virtual void ShowReminder(std::string_view text) = 0;
   virtual void OpenPath(std::string_view path) = 0;
   virtual void CloseProgramByName(std::string_view fileName) = 0;
-  virtual void DialUp() = 0;
+  // False when the connection could not be dialled.
+  virtual bool DialUp() = 0;
+  // The network shell runs on; what it failed at is told when it has ended.
   virtual void SetAdapterState(std::string_view connectionName, bool enable) = 0;
   virtual void CleanJunk() = 0;
   virtual HangUpOutcome HangUpDialup() = 0;
@@ -56,6 +77,18 @@ class Actions {
 
 // The hang-up, with the notice of what it found.
 void HangUpWithNotice(Actions& actions);
+
+// Whether the machine can standby (or hibernate); when it cannot, the user
+// is told and nothing else happens, so no program is closed for nothing.
+enum class SleepKind { Standby, Hibernate };
+bool CanSleep(SleepKind kind, Actions& actions);
+
+// The dial-up with the notice of a failure.
+void DialUpWithNotice(Actions& actions);
+
+// The scheduled hibernation: suspends, with the notice of a wake-up that
+// will not come.
+void HibernateWithWakeNotice(const std::optional<LocalDateTime>& wakeAt, Actions& actions);
 
 // "%d-%d-%d %d:%d", the time line of a reminder.
 std::string ReminderTimeText(const LocalDateTime& now);
@@ -75,5 +108,12 @@ bool ExeNameMatches(std::string_view exeName, std::string_view name);
 std::optional<std::string> AdapterSwitchArguments(std::string_view connectionName, bool enable);
 // What the user is told instead when the name is refused.
 std::string AdapterNameRefusedNotice(std::string_view connectionName);
+
+// How long the network shell may take before the user is told its outcome
+// is unknown; it is waited for off the window thread.
+inline constexpr unsigned kNetworkShellWaitMs = 60000;
+// What the user is told of a network shell that did not switch the adapter;
+// none when it did.
+std::optional<std::string> AdapterSwitchNotice(std::string_view connectionName, bool enable, const ProgramEnd& end);
 
 }  // namespace zorvik

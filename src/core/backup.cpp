@@ -1,5 +1,6 @@
 #include "backup.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <unordered_map>
@@ -146,6 +147,56 @@ void RunBackup(BackupKind kind, std::string_view backupArgument, BackupFileSyste
   const std::string copy = target + "\\" + CopyName(mirror, *entry, FileNamePart(argument.source));
   const std::optional<FolderEntry> existing = fs.FindFile(copy);
   if (NeedsCopy(mirror, *entry, existing ? std::optional(existing->stamp) : std::nullopt)) fs.Copy(argument.source, copy, mirror);
+}
+
+namespace {
+
+// Characters as the file functions count them: UTF-16 units.
+std::size_t Utf16Length(std::string_view utf8) {
+  std::size_t units = 0;
+  for (char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte & 0xC0) != 0x80) ++units;  // a character starts here
+    if (byte >= 0xF0) ++units;           // outside the BMP: a surrogate pair
+  }
+  return units;
+}
+
+bool HasDotPart(std::string_view path) {
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const std::size_t end = std::min(path.find('\\', start), path.size());
+    const std::string_view part = path.substr(start, end - start);
+    if (part == "." || part == "..") return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string LongPathForm(std::string_view path) {
+  // A folder's path leaves room for a file name of 12 (8.3) within MAX_PATH.
+  constexpr std::size_t kLongestClassicPath = 247;
+  if (Utf16Length(path) <= kLongestClassicPath) return std::string(path);
+  if (path.starts_with("\\\\?\\") || path.find('/') != std::string_view::npos || HasDotPart(path))
+    return std::string(path);
+  const bool drivePath = path.size() >= 3 && path[1] == ':' && path[2] == '\\' &&
+                         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+  if (drivePath) return "\\\\?\\" + std::string(path);
+  // "\\server\share\...", not "\\.\device"
+  if (path.starts_with("\\\\") && path.size() > 2 && path[2] != '.' && path[2] != '?')
+    return "\\\\?\\UNC\\" + std::string(path.substr(2));
+  return std::string(path);
+}
+
+bool RenameRetryingWhileHeld(const std::function<RenameResult()>& rename, const std::function<void(int ms)>& wait) {
+  for (int attempt = 1;; ++attempt) {
+    const RenameResult result = rename();
+    if (result == RenameResult::Done) return true;
+    if (result == RenameResult::Failed || attempt == kRenameTries) return false;
+    wait(kRenameRetryMs);
+  }
 }
 
 BackupRuns::Claim::~Claim() {

@@ -2,6 +2,7 @@
 // system interface so that every rule runs against a fake as well.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -45,6 +46,23 @@ class BackupFileSystem {
   // target is kept and the copy fails.
   virtual bool Copy(const std::string& source, const std::string& target, bool replace) = 0;
 };
+
+// The form in which the file functions must be given `path`. A full path
+// longer than the classic functions take (247 UTF-16 units, the longest
+// folder path) goes in the "\\?\" form, "\\?\UNC\server\share\..." for a
+// share. Everything else is kept as it is: short paths, paths already in that
+// form, and paths whose meaning the form would change (relative ones, or with
+// "/", "." or ".." in them, which only the classic form resolves).
+std::string LongPathForm(std::string_view path);
+
+// Renaming a finished copy to its name fails for a moment while a virus
+// scanner or an indexer holds the new file open. Such a refusal (Held) is
+// tried again, kRenameTries times in all, kRenameRetryMs apart: about a
+// second, after which the copy is given up like any failed one.
+enum class RenameResult { Done, Held, Failed };
+inline constexpr int kRenameTries = 10;
+inline constexpr int kRenameRetryMs = 110;
+bool RenameRetryingWhileHeld(const std::function<RenameResult()>& rename, const std::function<void(int ms)>& wait);
 
 // One run of a backup task with its BackupArgument. Failures leave the file
 // concerned uncopied and the run goes on; nothing is reported.

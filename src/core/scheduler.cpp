@@ -124,7 +124,7 @@ void Scheduler::RunAtOnce(TaskType type, int slot) {
     case TaskType::OpenFile:
     case TaskType::OpenFolder: actions.OpenPath(argument()); return;
     case TaskType::CloseProgram: actions.CloseProgramByName(FileNamePart(argument())); return;
-    case TaskType::DialUp: actions.DialUp(); return;
+    case TaskType::DialUp: DialUpWithNotice(actions); return;
     case TaskType::DisableAdapter:
     case TaskType::EnableAdapter: actions.SetAdapterState(argument(), type == TaskType::EnableAdapter); return;
     case TaskType::BackupFile: actions.StartBackup(BackupKind::File, argument()); return;
@@ -209,6 +209,9 @@ void Scheduler::ExecutePendingAction() {
   const std::optional<PowerAction> action = std::exchange(pendingAction_, std::nullopt);
   if (!action) return;
   Actions& actions = ports_.actions;
+  // The scheduled hibernation suspends, as standby does.
+  const bool suspends = *action == PowerAction::Standby || *action == PowerAction::Hibernate;
+  if (suspends && !CanSleep(SleepKind::Standby, actions)) return;
   // Other programs are asked to close only now, right before the action: at
   // the start of the countdown their save prompts would cover it, and a
   // cancel could not give back what had already closed.
@@ -219,8 +222,9 @@ void Scheduler::ExecutePendingAction() {
       case PowerAction::Standby: actions.Standby(); return;
       case PowerAction::Hibernate: {
         const ClockReading now = ports_.clock.Now();
-        actions.HibernateWithWake(
-            WakeDueTime(pendingWakeSetting_, LocalDateTime{now.year, now.month, now.day, now.hour, now.minute}));
+        HibernateWithWakeNotice(
+            WakeDueTime(pendingWakeSetting_, LocalDateTime{now.year, now.month, now.day, now.hour, now.minute}),
+            actions);
         return;
       }
       case PowerAction::Restart: actions.Restart(); return;

@@ -8,10 +8,12 @@ void RunTrayItem(TrayItem item, const Settings& settings, Actions& actions) {
     case TrayItem::Lock: actions.LockWorkstation(); return;
     case TrayItem::LogOff: actions.CloseOtherWindows(); actions.LogOff(); return;
     case TrayItem::Standby:
+      if (!CanSleep(SleepKind::Standby, actions)) return;
       if (closeBeforeSleep) actions.CloseOtherWindows();
       actions.Standby();
       return;
     case TrayItem::Hibernate:
+      if (!CanSleep(SleepKind::Hibernate, actions)) return;
       if (closeBeforeSleep) actions.CloseOtherWindows();
       actions.Hibernate();
       return;
@@ -31,7 +33,9 @@ void RunHotkey(Hotkey key, Actions& actions) {
     case Hotkey::F7: actions.LockWorkstation(); return;
     case Hotkey::F8: actions.CloseOtherWindows(); actions.LogOff(); return;
     // Standby by hotkey never closes windows, unlike the menu item.
-    case Hotkey::F9: actions.Standby(); return;
+    case Hotkey::F9:
+      if (CanSleep(SleepKind::Standby, actions)) actions.Standby();
+      return;
     case Hotkey::F10: actions.CloseOtherWindows(); actions.FastRestart(); return;
     case Hotkey::F11: actions.CloseOtherWindows(); actions.FastShutdown(); return;
   }

@@ -80,6 +80,24 @@ MCIERROR mciSendStringW(const wchar_t* command, HWND callback) {
   return mciSendStringWLate ? mciSendStringWLate(command, nullptr, 0, callback) : MCIERR_DEVICE_NOT_INSTALLED;
 }
 
+BOOLEAN GetPwrCapabilities(SYSTEM_POWER_CAPABILITIES* capabilities) {
+  ZORVIK_LATE(L"powrprof.dll", GetPwrCapabilities);
+  return GetPwrCapabilitiesLate ? GetPwrCapabilitiesLate(capabilities) : FALSE;
+}
+
+bool ReadActivePowerSetting(const GUID& subgroup, const GUID& setting, bool onBattery, DWORD& index) {
+  ZORVIK_LATE(L"powrprof.dll", PowerGetActiveScheme);
+  ZORVIK_LATE(L"powrprof.dll", PowerReadACValueIndex);
+  ZORVIK_LATE(L"powrprof.dll", PowerReadDCValueIndex);
+  if (!PowerGetActiveSchemeLate || !PowerReadACValueIndexLate || !PowerReadDCValueIndexLate) return false;
+  GUID* scheme = nullptr;
+  if (PowerGetActiveSchemeLate(nullptr, &scheme) != ERROR_SUCCESS || !scheme) return false;
+  const auto read = onBattery ? PowerReadDCValueIndexLate : PowerReadACValueIndexLate;
+  const DWORD result = read(nullptr, scheme, &subgroup, &setting, &index);
+  LocalFree(scheme);
+  return result == ERROR_SUCCESS;
+}
+
 BOOL InternetAutodial(DWORD flags, HWND parent) {
   ZORVIK_LATE(L"wininet.dll", InternetAutodial);
   return InternetAutodialLate ? InternetAutodialLate(flags, parent) : FALSE;

@@ -9,6 +9,7 @@
 #include <commctrl.h>
 #include <commdlg.h>
 #include <mmsystem.h>
+#include <powrprof.h>
 #include <ras.h>
 
 namespace zorvik::late {
@@ -28,6 +29,11 @@ void CoTaskMemFree(void* memory);
 
 BOOL PlaySoundW(const wchar_t* sound, DWORD flags);
 MCIERROR mciSendStringW(const wchar_t* command, HWND callback);
+
+BOOLEAN GetPwrCapabilities(SYSTEM_POWER_CAPABILITIES* capabilities);
+// The power plan's index for a setting, on mains power (`onBattery` false)
+// or on battery; false when it cannot be read.
+bool ReadActivePowerSetting(const GUID& subgroup, const GUID& setting, bool onBattery, DWORD& index);
 
 BOOL InternetAutodial(DWORD flags, HWND parent);
 DWORD RasEnumConnectionsW(RASCONNW* connections, DWORD* bytes, DWORD* count);

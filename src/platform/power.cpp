@@ -9,6 +9,10 @@ namespace {
 
 enum ShutdownAction { kShutdownReboot = 1, kShutdownPowerOff = 2 };
 
+// GUID_SLEEP_SUBGROUP and GUID_ALLOW_RTC_WAKE, which no import library holds.
+constexpr GUID kSleepSettings{0x238c9fa8, 0x0aad, 0x41ed, {0x83, 0xf4, 0x97, 0xbe, 0x24, 0x2c, 0x8f, 0x20}};
+constexpr GUID kAllowWakeTimers{0xbd3b718a, 0x0680, 0x4d9d, {0x8a, 0xb2, 0xe1, 0xd2, 0xb4, 0xac, 0x80, 0x6d}};
+
 // Not in the SDK's import libraries: looked up in ntdll at the call.
 void NtShutdown(ShutdownAction action) {
   using NtShutdownSystemFunction = LONG(NTAPI*)(ShutdownAction);
@@ -36,29 +40,49 @@ BOOL CALLBACK PostCloseIfOrdinary(HWND window, LPARAM) {
 
 void LogOff() { ExitWindowsEx(EWX_LOGOFF | EWX_FORCE, 0); }
 
+SleepSupport SupportedSleep() {
+  SYSTEM_POWER_CAPABILITIES capabilities{};
+  // Unknown: the power call itself is left to decide.
+  if (!late::GetPwrCapabilities(&capabilities)) return {};
+  // Modern Standby (AoAc) offers none of S1 to S3.
+  return {capabilities.SystemS1 || capabilities.SystemS2 || capabilities.SystemS3,
+          capabilities.SystemS4 && capabilities.HiberFilePresent};
+}
+
 void Standby() { SetSystemPowerState(TRUE, TRUE); }
 
 void Hibernate() { SetSystemPowerState(FALSE, TRUE); }
 
-UniqueHandle HibernateWithWake(const std::optional<LocalDateTime>& wakeAt) {
-  UniqueHandle timer;
-  if (wakeAt) {
-    const SYSTEMTIME local{static_cast<WORD>(wakeAt->year), static_cast<WORD>(wakeAt->month), 0,
-                           static_cast<WORD>(wakeAt->day),  static_cast<WORD>(wakeAt->hour),  static_cast<WORD>(wakeAt->minute),
-                           0, 0};
-    FILETIME localTime{}, utc{};
-    SystemTimeToFileTime(&local, &localTime);
-    LocalFileTimeToFileTime(&localTime, &utc);
-    // Positive: an absolute moment, not a delay.
-    LARGE_INTEGER due;
-    due.LowPart = utc.dwLowDateTime;
-    due.HighPart = static_cast<LONG>(utc.dwHighDateTime);
-    timer.reset(CreateWaitableTimerW(nullptr, TRUE, nullptr));
-    if (timer) SetWaitableTimer(timer.get(), &due, 0, nullptr, nullptr, TRUE);
-  }
-  SetSystemPowerState(TRUE, FALSE);
+UniqueHandle ArmWakeTimer(const LocalDateTime& wakeAt) {
+  const SYSTEMTIME local{static_cast<WORD>(wakeAt.year), static_cast<WORD>(wakeAt.month), 0,
+                         static_cast<WORD>(wakeAt.day),  static_cast<WORD>(wakeAt.hour),  static_cast<WORD>(wakeAt.minute),
+                         0, 0};
+  FILETIME localTime{}, utc{};
+  SystemTimeToFileTime(&local, &localTime);
+  LocalFileTimeToFileTime(&localTime, &utc);
+  // Positive: an absolute moment, not a delay.
+  LARGE_INTEGER due;
+  due.LowPart = utc.dwLowDateTime;
+  due.HighPart = static_cast<LONG>(utc.dwHighDateTime);
+  UniqueHandle timer(CreateWaitableTimerW(nullptr, TRUE, nullptr));
+  if (!timer) return timer;
+  SetLastError(ERROR_SUCCESS);
+  // A machine that cannot be woken arms the timer all the same and says so
+  // only through the last error.
+  if (!SetWaitableTimer(timer.get(), &due, 0, nullptr, nullptr, TRUE) || GetLastError() == ERROR_NOT_SUPPORTED)
+    timer.reset();
   return timer;
 }
+
+bool WakeTimersAllowed() {
+  SYSTEM_POWER_STATUS status{};
+  const bool onBattery = GetSystemPowerStatus(&status) && status.ACLineStatus == 0;
+  DWORD index = 0;
+  if (!late::ReadActivePowerSetting(kSleepSettings, kAllowWakeTimers, onBattery, index)) return true;
+  return WakeTimersAllowedBy(index);
+}
+
+void Suspend() { SetSystemPowerState(TRUE, FALSE); }
 
 void Restart() { ExitWindowsEx(EWX_REBOOT | EWX_FORCE, 0); }
 

@@ -12,12 +12,19 @@
 namespace zorvik::platform {
 
 void LogOff();
+// What the machine's power capabilities offer; both when they cannot be read.
+SleepSupport SupportedSleep();
 void Standby();
 void Hibernate();
-// Suspends the machine, first arming a timer that wakes it at `wakeAt`
-// (local time) when one is given. The timer is returned because it has to
-// stay open while the machine sleeps: the caller keeps it.
-UniqueHandle HibernateWithWake(const std::optional<LocalDateTime>& wakeAt);
+// Arms a timer that wakes the machine at `wakeAt` (local time). The timer has
+// to stay open while the machine sleeps: the caller keeps it. Null when it
+// could not be armed to wake the machine.
+UniqueHandle ArmWakeTimer(const LocalDateTime& wakeAt);
+// Whether the power plan in force lets timers wake the machine; true when
+// that cannot be read.
+bool WakeTimersAllowed();
+// Suspends the machine, not forced: the scheduled hibernation.
+void Suspend();
 void Restart();
 void ShutDown();
 // The kernel restarts or powers off at once: no log-off, nobody is told.

@@ -1,6 +1,7 @@
 #include "programs.h"
 
 #include <shellapi.h>
+#include <optional>
 #include <tlhelp32.h>
 #include <wininet.h>
 
@@ -40,7 +41,9 @@ std::wstring SystemProgramPath(std::wstring_view fileName) {
   return std::wstring(folder, length < MAX_PATH ? length : 0) + L"\\" + std::wstring(fileName);
 }
 
-bool StartProgram(const std::wstring& program, std::string_view arguments) {
+namespace {
+
+std::optional<ProcessHandles> StartHidden(const std::wstring& program, std::string_view arguments) {
   std::wstring commandLine = L"\"" + program + L"\" " + Widen(arguments);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -49,9 +52,23 @@ bool StartProgram(const std::wstring& program, std::string_view arguments) {
   PROCESS_INFORMATION started{};
   if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
                       nullptr, &startup, &started))
-    return false;
-  const ProcessHandles handles(started);  // nothing waits for it: closed at once
-  return true;
+    return std::nullopt;
+  return ProcessHandles(started);
+}
+
+}  // namespace
+
+bool StartProgram(const std::wstring& program, std::string_view arguments) {
+  return StartHidden(program, arguments).has_value();  // nothing waits for it: closed at once
+}
+
+ProgramEnd RunProgram(const std::wstring& program, std::string_view arguments, DWORD waitMs) {
+  const std::optional<ProcessHandles> started = StartHidden(program, arguments);
+  if (!started) return {ProgramEnd::Kind::NotStarted};
+  if (WaitForSingleObject(started->process.get(), waitMs) != WAIT_OBJECT_0) return {ProgramEnd::Kind::StillRunning};
+  DWORD exitCode = 0;
+  GetExitCodeProcess(started->process.get(), &exitCode);
+  return {ProgramEnd::Kind::Exited, exitCode};
 }
 
 void RunCleanupBatch() {
@@ -59,7 +76,7 @@ void RunCleanupBatch() {
   ShellExecuteW(nullptr, L"open", batch.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-void DialUp(HWND parent) { late::InternetAutodial(INTERNET_AUTODIAL_FORCE_UNATTENDED, parent); }
+bool DialUp(HWND parent) { return late::InternetAutodial(INTERNET_AUTODIAL_FORCE_UNATTENDED, parent) != FALSE; }
 
 HangUpOutcome HangUpDialup() {
   RASCONNW connections[10] = {};

@@ -30,12 +30,15 @@ std::wstring SystemProgramPath(std::wstring_view fileName);
 // Starts `program` hidden with `arguments` after its quoted path, without a
 // command interpreter; waits for nothing. False when it could not start.
 bool StartProgram(const std::wstring& program, std::string_view arguments);
+// As StartProgram, then waits up to `waitMs` for it to end.
+ProgramEnd RunProgram(const std::wstring& program, std::string_view arguments, DWORD waitMs);
 
 // Runs QLLJ.bat from the program's own folder.
 void RunCleanupBatch();
 
-// Dials the default Internet connection without asking the user.
-void DialUp(HWND parent);
+// Dials the default Internet connection without asking the user; false when
+// it could not.
+bool DialUp(HWND parent);
 // Hangs up the first active dial-up connection.
 HangUpOutcome HangUpDialup();
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -161,6 +163,79 @@ TEST(AdapterSwitchArgumentsTest, RefusesNamesThatWouldBreakTheQuoting) {
   }
   EXPECT_EQ(AdapterNameRefusedNotice("a\"b"), "网卡名称“a\"b”含有不能使用的字符，网卡状态未改变。");
   EXPECT_EQ(AdapterNameRefusedNotice(""), "网卡名称为空，网卡状态未改变。");
+}
+
+constexpr const char* kNoStandby = "ShowReminder 本机不支持待机（可能使用现代待机，或在电源设置中关闭了睡眠），未执行待机。";
+constexpr const char* kNoHibernate = "ShowReminder 本机不支持休眠（休眠功能可能已关闭），未执行休眠。";
+
+// A machine that cannot sleep says so, and closes no program for a sleep that never comes.
+TEST(SleepSupportTest, WhatTheMachineCannotDoIsToldAndNothingRuns) {
+  struct Case {
+    const char* what;
+    SleepSupport support;
+    std::function<void(Actions&)> run;
+    Steps steps;
+  };
+  Settings closing;
+  closing.closeProgramsBeforeStandby = 1;
+  const Case cases[] = {
+      {"menu standby", {false, true}, [&](Actions& a) { RunTrayItem(TrayItem::Standby, closing, a); }, {kNoStandby}},
+      {"menu hibernate", {true, false}, [&](Actions& a) { RunTrayItem(TrayItem::Hibernate, closing, a); },
+       {kNoHibernate}},
+      {"menu hibernate without standby", {false, true},
+       [&](Actions& a) { RunTrayItem(TrayItem::Hibernate, closing, a); }, {"CloseOtherWindows", "Hibernate"}},
+      {"menu standby without hibernation", {true, false},
+       [&](Actions& a) { RunTrayItem(TrayItem::Standby, closing, a); }, {"CloseOtherWindows", "Standby"}},
+      {"F9", {false, false}, [](Actions& a) { RunHotkey(Hotkey::F9, a); }, {kNoStandby}},
+  };
+  for (const Case& c : cases) {
+    RecordedActions actions;
+    actions.sleepSupport = c.support;
+    c.run(actions);
+    EXPECT_EQ(actions.lines, c.steps) << c.what;
+  }
+}
+
+TEST(ActionNoticesTest, AFailedDialOrWakeUpIsTold) {
+  for (const bool succeeds : {true, false}) {
+    RecordedActions actions;
+    actions.dialUpSucceeds = succeeds;
+    DialUpWithNotice(actions);
+    const Steps failed = {"DialUp", "ShowReminder 拨号连接失败，未能连接默认的Internet连接。"};
+    EXPECT_EQ(actions.lines, succeeds ? Steps{"DialUp"} : failed);
+  }
+  const struct {
+    std::optional<LocalDateTime> wakeAt;
+    bool armed;
+    Steps steps;
+  } wakes[] = {
+      {LocalDateTime{2024, 5, 16, 7, 30}, true, {"HibernateWithWake 2024-5-16 7:30"}},
+      {LocalDateTime{2024, 5, 16, 7, 30}, false,
+       {"HibernateWithWake 2024-5-16 7:30", "ShowReminder 电源设置不允许定时唤醒，计算机未能在2024-5-16 7:30自动唤醒。"}},
+      {std::nullopt, false, {"HibernateWithWake none"}},  // nothing to wake for
+  };
+  for (const auto& c : wakes) {
+    RecordedActions actions;
+    actions.wakeArmed = c.armed;
+    HibernateWithWakeNotice(c.wakeAt, actions);
+    EXPECT_EQ(actions.lines, c.steps);
+  }
+}
+
+TEST(AdapterSwitchNoticeTest, TellsEveryWayTheNetworkShellCanFail) {
+  using K = ProgramEnd::Kind;
+  const struct {
+    ProgramEnd end;
+    bool enable;
+    std::optional<std::string> notice;
+  } cases[] = {
+      {{K::Exited, 0}, false, std::nullopt},
+      {{K::Exited, 1}, false, "禁用网卡“以太网”失败（netsh返回1），网卡状态未改变。"},
+      {{K::Exited, 0xC000013A}, true, "启用网卡“以太网”失败（netsh返回3221225786），网卡状态未改变。"},
+      {{K::NotStarted}, true, "无法启动netsh，网卡“以太网”的状态未改变。"},
+      {{K::StillRunning}, false, "netsh在60秒内没有结束，网卡“以太网”的状态未知。"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AdapterSwitchNotice("以太网", c.enable, c.end), c.notice);
 }
 
 }  // namespace

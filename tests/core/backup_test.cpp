@@ -306,5 +306,54 @@ TEST(BackupRunsTest, SkipsATaskWhoseRunIsStillGoing) {
   EXPECT_TRUE(BackupRuns::Begin(runs, BackupKind::Folder, "D:\\work*E:\\bak*1")) << "free again once the run ended";
 }
 
+TEST(LongPathFormTest, OnlyFullPathsPastTheClassicLimitTakeTheLongForm) {
+  const std::string deep(240, 'x');       // with "C:\" and a name, past 247
+  const std::string wide = "备份" + std::string(242, 'y');  // 244 characters, 248 bytes
+  const struct {
+    std::string path, expected;
+  } cases[] = {
+      {"C:\\short\\plan.doc", "C:\\short\\plan.doc"},
+      {"C:\\" + std::string(244, 'x'), "C:\\" + std::string(244, 'x')},  // 247: still classic
+      {"C:\\" + std::string(245, 'x'), "\\\\?\\C:\\" + std::string(245, 'x')},
+      {"C:\\" + wide, "C:\\" + wide},  // counted in characters, not bytes
+      {"C:\\" + wide + "\\a", "\\\\?\\C:\\" + wide + "\\a"},
+      {"d:\\" + deep + "\\plan.doc", "\\\\?\\d:\\" + deep + "\\plan.doc"},
+      {"\\\\server\\share\\" + deep, "\\\\?\\UNC\\server\\share\\" + deep},
+      {"\\\\?\\C:\\" + deep, "\\\\?\\C:\\" + deep},  // already long
+      {"\\\\.\\pipe\\" + deep, "\\\\.\\pipe\\" + deep},
+      {"relative\\" + deep, "relative\\" + deep},
+      {"C:" + deep, "C:" + deep},  // relative to the drive's current folder
+      {"C:\\a\\..\\" + deep, "C:\\a\\..\\" + deep},
+      {"C:\\a\\.\\" + deep, "C:\\a\\.\\" + deep},
+      {"C:\\a/" + deep, "C:\\a/" + deep},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LongPathForm(c.path), c.expected) << c.path.size();
+}
+
+TEST(RenameRetryTest, TriesAgainOnlyWhileTheFileIsHeldForAboutASecond) {
+  using R = RenameResult;
+  const struct {
+    std::vector<R> results;
+    bool done;
+    int tries;
+  } cases[] = {
+      {{R::Done}, true, 1},
+      {{R::Failed}, false, 1},
+      {{R::Held, R::Held, R::Done}, true, 3},
+      {{R::Held, R::Failed}, false, 2},
+      {std::vector<R>(kRenameTries, R::Held), false, kRenameTries},
+  };
+  for (const auto& c : cases) {
+    int tries = 0, waited = 0;
+    const bool done = RenameRetryingWhileHeld(
+        [&] { return c.results.at(static_cast<std::size_t>(tries++)); }, [&](int ms) { waited += ms; });
+    EXPECT_EQ(done, c.done) << c.results.size();
+    EXPECT_EQ(tries, c.tries) << c.results.size();
+    EXPECT_EQ(waited, (c.tries - 1) * kRenameRetryMs) << "no wait after the last try";
+  }
+  EXPECT_GE((kRenameTries - 1) * kRenameRetryMs, 900);
+  EXPECT_LE((kRenameTries - 1) * kRenameRetryMs, 1500);
+}
+
 }  // namespace
 }  // namespace zorvik

@@ -138,6 +138,38 @@ TEST(CountdownTextsTest, EveryActionWordComposesTheWindowTexts) {
   for (const Case& c : cases) EXPECT_EQ(CountdownTextsFor(c.action), c.texts) << c.action;
 }
 
+// What the machine or the dial cannot do reaches the user, and a standby
+// that cannot happen closes no program first.
+TEST(SchedulerTest, APowerTaskTheMachineCannotDoIsToldInsteadOfClosingPrograms) {
+  struct Case {
+    const char* type;
+    const char* argument;
+    SleepSupport support;
+    bool wakeArmed;
+    Lines atTheEnd;
+  };
+  const char* noStandby = "ShowReminder 本机不支持待机（可能使用现代待机，或在电源设置中关闭了睡眠），未执行待机。";
+  const Case cases[] = {
+      {"待机计算机", "", {false, true}, true, {noStandby}},
+      {"休眠计算机", "不唤醒", {false, true}, true, {noStandby}},  // it suspends, as standby does
+      {"休眠计算机", "第2天7时30分唤醒", {true, false}, false,
+       {"CloseOtherWindows", "HibernateWithWake 2024-5-16 7:30",
+        "ShowReminder 电源设置不允许定时唤醒，计算机未能在2024-5-16 7:30自动唤醒。"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " " + c.argument);
+    Rig r;
+    r.settings.countdownSeconds = 1;
+    r.settings.closeProgramsBeforeStandby = 1;
+    r.actions.sleepSupport = c.support;
+    r.actions.wakeArmed = c.wakeArmed;
+    r.AddTask(kAt1401, c.type, c.argument);
+    r.ScanAt1401();
+    r.scheduler.OnCountdownTimer();
+    EXPECT_EQ(r.actions.lines, c.atTheEnd);
+  }
+}
+
 TEST(SchedulerTest, EachTaskTypeRunsItsActionOrItsCountdown) {
   struct Case {
     std::string type, argument;

@@ -164,6 +164,34 @@ TEST_F(ActionsTest, SetAdapterStateHandsTheNameToTheNetworkShellAsOneArgument) {
 
   actions.SetAdapterState("以太网", true);
   EXPECT_EQ(recorded(), L"\"" + fakeNetsh() + L"\" int set int name=\"以太网\" admin=enable");
+  PumpMessages(300);
+  EXPECT_TRUE(ReminderWindows().empty()) << "a switch that worked is not reported";
+  SetEnvironmentVariableW(L"ZORVIK_HELPER_RECORD", nullptr);
+}
+
+TEST_F(ActionsTest, SetAdapterStateTellsWhenTheNetworkShellFails) {
+  const fs::path record = scratch.path() / "command-line.txt";
+  SetEnvironmentVariableW(L"ZORVIK_HELPER_RECORD", record.c_str());
+  const auto noticeAfter = [&](const char* name) {
+    actions.SetAdapterState(name, false);
+    std::vector<HWND> windows;
+    testing::WaitFor([&] {
+      PumpMessages(50);
+      windows = ReminderWindows();
+      return !windows.empty();
+    });
+    const std::wstring text = windows.empty() ? L"" : testing::WindowText(GetDlgItem(windows[0], kReminderTextId));
+    for (HWND window : windows) DestroyWindow(window);
+    return text;
+  };
+
+  // No netsh where it is looked for.
+  EXPECT_EQ(noticeAfter("以太网"), Widen(*AdapterSwitchNotice("以太网", false, {ProgramEnd::Kind::NotStarted})));
+
+  fs::copy_file(HelperPath(), fakeNetsh());
+  SetEnvironmentVariableW(L"ZORVIK_HELPER_EXIT_CODE", L"1");
+  EXPECT_EQ(noticeAfter("以太网"), Widen(*AdapterSwitchNotice("以太网", false, {ProgramEnd::Kind::Exited, 1})));
+  SetEnvironmentVariableW(L"ZORVIK_HELPER_EXIT_CODE", nullptr);
   SetEnvironmentVariableW(L"ZORVIK_HELPER_RECORD", nullptr);
 }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "backup.h"
 #include "backup_file_system.h"
@@ -31,12 +32,22 @@ class BackupTest : public ::testing::Test {
   }
   void TearDown() override { RemoveTree(); }
 
-  void RemoveTree() {
-    std::error_code ignored;
-    if (fs::exists(root))
-      for (const auto& entry : fs::recursive_directory_iterator(root, ignored))
-        SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
-    fs::remove_all(root, ignored);
+  // Through the long form, which also reaches below MAX_PATH.
+  void RemoveTree() { RemoveLongTree(L"\\\\?\\" + root.wstring()); }
+  static void RemoveLongTree(const std::wstring& folder) {
+    WIN32_FIND_DATAW entry;
+    if (const UniqueFind search(FindFirstFileW((folder + L"\\*").c_str(), &entry)); search.get() != INVALID_HANDLE_VALUE) {
+      do {
+        const std::wstring name = entry.cFileName, path = folder + L"\\" + name;
+        if (name == L"." || name == L"..") continue;
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+          RemoveLongTree(path);
+        else
+          DeleteFileW(path.c_str());
+      } while (FindNextFileW(search.get(), &entry));
+    }
+    RemoveDirectoryW(folder.c_str());
   }
 
   // Writes a file with a last-write time given in local time.
@@ -213,6 +224,65 @@ TEST_F(BackupTest, ARunEndedMidCopyIsCompletedByTheNextRun) {
     EXPECT_EQ(TargetFiles(), std::set<std::string>{mode.copy});
     EXPECT_EQ(Read(target / mode.copy), "whole");
   }
+}
+
+TEST_F(BackupTest, CopiesATreeDeeperThanMaxPath) {
+  // Made through the long form, as a program aware of long paths would.
+  fs::path deep = source;
+  for (int level = 0; level < 5; ++level) deep /= std::wstring(L"层") + std::wstring(59, L'a' + level);
+  const std::wstring longDeep = L"\\\\?\\" + deep.wstring();
+  for (std::size_t end = longDeep.find(L'\\', 7); end != std::wstring::npos; end = longDeep.find(L'\\', end + 1))
+    CreateDirectoryW(longDeep.substr(0, end).c_str(), nullptr);
+  CreateDirectoryW(longDeep.c_str(), nullptr);
+  const std::wstring longFile = longDeep + L"\\plan.doc";
+  {
+    const UniqueHandle file(CreateFileW(longFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+    ASSERT_NE(file.get(), INVALID_HANDLE_VALUE) << "the fixture could not be made";
+    DWORD written = 0;
+    WriteFile(file.get(), "deep", 4, &written, nullptr);
+  }
+  ASSERT_GT(deep.wstring().size(), 300u);
+
+  const std::wstring copyFolder = L"\\\\?\\" + target.wstring() + deep.wstring().substr(source.wstring().size());
+  RunFolder("1");
+  RunFolder("0");
+  std::set<std::wstring> copies;
+  WIN32_FIND_DATAW found;
+  const UniqueFind search(FindFirstFileW((copyFolder + L"\\plan*.doc").c_str(), &found));
+  ASSERT_NE(search.get(), INVALID_HANDLE_VALUE) << "no copy below the long path";
+  do copies.insert(found.cFileName);
+  while (FindNextFileW(search.get(), &found));
+  ASSERT_EQ(copies.size(), 2u) << "a mirror copy and a dated one";
+  EXPECT_TRUE(copies.count(L"plan.doc"));
+}
+
+TEST_F(BackupTest, ACopyWaitsBrieflyForAFileAnotherProgramHolds) {
+  Write(source / "plan.doc", "old", 5);
+  fs::create_directories(target);
+  Run(BackupKind::File, "1", Utf8(source / "plan.doc"));
+  const auto hold = [&] {
+    return UniqueHandle(CreateFileW((target / "plan.doc").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  };
+
+  // Released within the retries: the new version takes the copy's place.
+  Write(source / "plan.doc", "new", 6);
+  UniqueHandle held = hold();
+  ASSERT_NE(held.get(), INVALID_HANDLE_VALUE);
+  std::thread release([&] {
+    Sleep(300);
+    held.reset();
+  });
+  Run(BackupKind::File, "1", Utf8(source / "plan.doc"));
+  release.join();
+  EXPECT_EQ(Read(target / "plan.doc"), "new");
+
+  // Held for longer: the copy is given up, the old one stays, nothing is left over.
+  Write(source / "plan.doc", "newer", 7);
+  held = hold();
+  Run(BackupKind::File, "1", Utf8(source / "plan.doc"));
+  held.reset();
+  EXPECT_EQ(Read(target / "plan.doc"), "new");
+  EXPECT_EQ(TargetFiles(), std::set<std::string>{"plan.doc"});
 }
 
 TEST_F(BackupTest, StartBackupCopiesOnAThreadOfItsOwn) {

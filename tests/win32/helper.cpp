@@ -6,7 +6,8 @@
 //   idle                   waits until it is ended
 //   backup <type> <arg>    runs one backup, to be ended half-way by a test
 //   anything else          writes its command line to the file named by
-//                          ZORVIK_HELPER_RECORD and ends (a fake netsh.exe)
+//                          ZORVIK_HELPER_RECORD and ends with the exit code
+//                          in ZORVIK_HELPER_EXIT_CODE, or 0 (a fake netsh.exe)
 #include <windows.h>
 
 #include <cstdio>
@@ -78,7 +79,8 @@ int RecordCommandLine() {
   const std::wstring line = GetCommandLineW();
   fwrite(line.data(), sizeof(wchar_t), line.size(), file);
   fclose(file);
-  return 0;
+  wchar_t exitCode[16] = {};
+  return GetEnvironmentVariableW(L"ZORVIK_HELPER_EXIT_CODE", exitCode, 16) ? _wtoi(exitCode) : 0;
 }
 
 }  // namespace
