@@ -190,6 +190,10 @@ TEST_F(SettingsDialogTest, AMinutesTextThatCannotBeACountdownIsRefusedAtItsBox) 
     EXPECT_TRUE(dialog->IsOpen());
     EXPECT_EQ(key.values, before);
     EXPECT_TRUE(host.maxima.empty());
+    if (*text == L'\0') {
+      Pump();
+      SaveScreenshot("settings-countdown-refusal", dialog->hwnd());
+    }
     Click(Item(D::CancelButton));
   }
 }
