@@ -19,6 +19,29 @@ void AppendString(std::vector<WORD>& words, std::wstring_view text) {
   words.push_back(0);
 }
 
+// The one tool of the field-message balloon, placed by the form.
+TOOLINFOW FieldMessageTool(HWND form) {
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+  tool.hwnd = form;
+  tool.uId = 1;
+  return tool;
+}
+
+// Watches the form for what makes its field message stale.
+LRESULT CALLBACK HideFieldMessageOnChange(HWND form, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                          DWORD_PTR balloon) {
+  const bool stale = message == WM_COMMAND || message == WM_MOVE || message == WM_SHOWWINDOW ||
+                     (message == WM_ACTIVATE && LOWORD(wParam) == WA_INACTIVE) ||
+                     (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == DTN_DATETIMECHANGE);
+  if (stale) {
+    TOOLINFOW tool = FieldMessageTool(form);
+    SendMessageW(reinterpret_cast<HWND>(balloon), TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
+  }
+  return late::DefSubclassProc(form, message, wParam, lParam);
+}
+
 }  // namespace
 
 Form::Form(HINSTANCE instance) : instance_(instance) {
@@ -73,6 +96,31 @@ void Form::SetHint(HWND control, std::string_view hint) {
     tool.lpszText = text.data();
     SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   }
+}
+
+void Form::ShowFieldMessage(HWND field, std::string_view message) {
+  TOOLINFOW tool = FieldMessageTool(hwnd_);
+  if (!fieldMessage_) {
+    fieldMessage_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                    WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX | TTS_BALLOON, CW_USEDEFAULT,
+                                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance_, nullptr);
+    std::wstring none;
+    tool.lpszText = none.data();
+    SendMessageW(fieldMessage_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    SendMessageW(fieldMessage_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+    SendMessageW(fieldMessage_, TTM_SETMAXTIPWIDTH, 0, Scaled(240));
+    late::SetWindowSubclass(hwnd_, HideFieldMessageOnChange, 0, reinterpret_cast<DWORD_PTR>(fieldMessage_));
+  }
+  // Focus first: the field telling the form it has the focus would take the balloon away again.
+  SetFocus(field);
+  std::wstring text = Widen(message);
+  tool.lpszText = text.data();
+  SendMessageW(fieldMessage_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+  RECT bounds{};
+  GetWindowRect(field, &bounds);
+  SendMessageW(fieldMessage_, TTM_TRACKPOSITION, 0,
+               MAKELPARAM(bounds.left + Scaled(12), bounds.bottom - Scaled(2)));
+  SendMessageW(fieldMessage_, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
 }
 
 void Form::BringForward() const {

@@ -34,6 +34,10 @@ class Form : public Window {
                   int height);
   // An empty hint removes the control's hint.
   void SetHint(HWND control, std::string_view hint);
+  // Says what is wrong with `field` in a balloon pointing at it, and puts
+  // the focus on it. The balloon goes once anything on the form changes,
+  // or the form moves, hides or loses the focus.
+  void ShowFieldMessage(HWND field, std::string_view message);
 
   HINSTANCE instance_;
 
@@ -43,6 +47,7 @@ class Form : public Window {
 
   UniqueGdi<HFONT> font_;
   HWND tooltip_ = nullptr;  // owned by the form's window, and destroyed with it
+  HWND fieldMessage_ = nullptr;  // the same, made when first needed
 };
 
 // Text of a control, and setting it, in the program's UTF-8.

@@ -227,6 +227,10 @@ void SettingsDialog::Close() {
 }
 
 void SettingsDialog::OnOk() {
+  if (const auto problem = CountdownMinutesProblem(ControlText(Item(CountdownMinutesEdit)))) {
+    ShowFieldMessage(Item(CountdownMinutesEdit), *problem);
+    return;
+  }
   SettingsInput input;
   input.showBootTime = IsChecked(Item(BootTimeBox));
   input.countdownMinutes = ControlText(Item(CountdownMinutesEdit));

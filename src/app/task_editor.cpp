@@ -4,7 +4,9 @@
 
 #include <array>
 #include <exception>
+#include <vector>
 
+#include "backup_file_system.h"
 #include "file_dialogs.h"
 #include "layout.h"
 #include "system_clock.h"
@@ -21,6 +23,28 @@ constexpr std::array<const wchar_t*, 8> kScheduleCaptions = {L"空闲", L"一次
                                                              L"每月", L"每年", L"开机", L"每隔"};
 
 int RowTop(int row) { return kScheduleRowTop + row * kScheduleRowStep; }
+
+using E = TaskEditor;
+
+// The fields of each schedule row, in the order of kScheduleKinds; a row's
+// time picker, where it has one, comes last.
+const std::array<std::vector<int>, 8> kRowFields = {{
+    {E::IdleMinutesEdit},
+    {E::OnceDatePicker, E::OnceTimePicker},
+    {E::DailyTimePicker},
+    {E::WeekDayBox, E::WeeklyTimePicker},
+    {E::MonthDayBox, E::MonthlyTimePicker},
+    {E::YearMonthBox, E::YearDayBox, E::YearlyTimePicker},
+    {E::BootHoursEdit, E::BootMinutesEdit},
+    {E::IntervalMinutesEdit, E::IntervalStartPicker},
+}};
+
+std::size_t RowOf(ScheduleKind kind) {
+  for (std::size_t row = 0; row < kScheduleKinds.size(); ++row) {
+    if (kScheduleKinds[row] == kind) return row;
+  }
+  return 0;
+}
 
 TimeOfDay PickerTime(HWND picker) {
   SYSTEMTIME time{};
@@ -71,6 +95,7 @@ TaskEditor::TaskEditor(HINSTANCE instance, HWND owner, const TaskEditorContext& 
     PresentType(*fields.typeIndex, false);
   }
   ShowFields(fields);
+  EnableScheduleRows();
   ShowWindow(hwnd_, SW_SHOW);
   // Told once the editor is on screen, beside the fields it names.
   if (!loadProblems_.empty()) PostMessageW(hwnd_, kShowLoadProblems, 0, 0);
@@ -155,6 +180,10 @@ void TaskEditor::Build() {
 }
 
 bool TaskEditor::OnCommand(int id, int notification) {
+  if (id >= IdleOption && id <= IntervalOption) {
+    if (notification == BN_CLICKED) EnableScheduleRows();
+    return true;
+  }
   switch (id) {
     case TaskTypeBox:
       if (notification == CBN_SELCHANGE) OnTaskTypeChanged();
@@ -265,12 +294,44 @@ void TaskEditor::PresentType(int typeIndex, bool typeChanged) {
   if (typeChanged) SetControlText(argument, p.argumentText);
   SetHint(argument, p.hint);
   SetControlText(Item(ArgumentLabel), p.argumentLabel);
+  EnableWindow(argument, p.argumentInUse);
+  EnableWindow(Item(BrowseArgumentButton), p.argumentInUse && p.browseInUse);
   ShowWindow(Item(BrowseArgumentButton), p.showBrowse ? SW_SHOW : SW_HIDE);
   ShowWindow(Item(WakeTimePicker), p.showWakeTime ? SW_SHOW : SW_HIDE);
   for (int id : {TargetLabel, BackupTargetBox, BrowseTargetButton, OverwriteBox}) {
     ShowWindow(Item(id), p.showBackupTarget ? SW_SHOW : SW_HIDE);
   }
   if (typeChanged && p.showBackupTarget) SetControlText(Item(BackupTargetBox), "");
+}
+
+// Only the checked row's fields say something; the others wait greyed.
+void TaskEditor::EnableScheduleRows() {
+  for (std::size_t row = 0; row < kRowFields.size(); ++row) {
+    const bool checked = IsChecked(Item(IdleOption + static_cast<int>(row)));
+    for (int id : kRowFields[row]) EnableWindow(Item(id), checked);
+  }
+}
+
+HWND TaskEditor::FieldControl(EditorField field, ScheduleKind kind) const {
+  const std::vector<int>& row = kRowFields[RowOf(kind)];
+  switch (field) {
+    case EditorField::Schedule: return Item(IdleOption);
+    case EditorField::TaskType: return Item(TaskTypeBox);
+    case EditorField::IdleMinutes: return Item(IdleMinutesEdit);
+    case EditorField::OnceDate: return Item(OnceDatePicker);
+    case EditorField::Time: return Item(row.back());
+    case EditorField::WeekDay: return Item(WeekDayBox);
+    case EditorField::MonthDay: return Item(kind == ScheduleKind::Yearly ? YearDayBox : MonthDayBox);
+    case EditorField::Month: return Item(YearMonthBox);
+    case EditorField::BootHours: return Item(BootHoursEdit);
+    case EditorField::BootMinutes: return Item(BootMinutesEdit);
+    case EditorField::IntervalMinutes: return Item(IntervalMinutesEdit);
+    case EditorField::WakeDay:
+    case EditorField::Argument: return Item(ArgumentBox);
+    case EditorField::WakeTime: return Item(WakeTimePicker);
+    case EditorField::BackupTarget: return Item(BackupTargetBox);
+  }
+  return Item(OkButton);
 }
 
 void TaskEditor::OnTaskTypeChanged() {
@@ -293,9 +354,17 @@ void TaskEditor::OnBrowseTarget() {
 
 void TaskEditor::OnOk() {
   TaskEditorFields fields = ReadFields();
-  if (const auto problem = CheckEditorFields(fields)) {
-    ShowMessage(hwnd_, *problem, L"提示", MB_OK | MB_ICONINFORMATION);
+  WindowsBackupFileSystem files;
+  const EditorCheck check = CheckEditorFields(fields, ReadClock(), files);
+  const ScheduleKind kind = fields.kind.value_or(ScheduleKind::Idle);
+  if (check.refusal) {
+    ShowFieldMessage(FieldControl(check.refusal->field, kind), check.refusal->text);
     return;
+  }
+  for (const FieldMessage& warning : check.warnings) {
+    // The box gives the focus back to the field it asks about; "否" leaves the user there.
+    SetFocus(FieldControl(warning.field, kind));
+    if (ShowMessage(hwnd_, warning.text, L"提示", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES) return;
   }
   const ComposedTask task = ComposeEditorTask(fields, dateFormat_);
   // Empty after-boot boxes were written as "0"; the boxes say so.

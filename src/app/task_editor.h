@@ -69,6 +69,9 @@ class TaskEditor final : public Form {
   void ShowFields(const TaskEditorFields& fields);
   std::optional<int> TypeIndex() const;
   void PresentType(int typeIndex, bool typeChanged);
+  void EnableScheduleRows();
+  // The control that shows `field` while `kind` is checked.
+  HWND FieldControl(EditorField field, ScheduleKind kind) const;
 
   void OnTaskTypeChanged();
   void OnBrowseArgument();

@@ -4,8 +4,8 @@
 #include <exception>
 #include <limits>
 
+#include "calendar.h"
 #include "error.h"
-#include "schedule.h"
 #include "store_journal.h"
 
 namespace zorvik {
@@ -74,58 +74,126 @@ std::optional<std::string> WakeDayProblem(std::string_view dayText) {
 struct FieldProblem {
   EditorField field;
   std::string text;
-  std::string reason;
+  std::string reason;   // as loading reports a stored task: the conversion's own message where one failed
+  std::string message;  // as OK tells the user
 };
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// OK's words for a count that is not a whole number of at least `low`.
+std::string CountMessage(EditorField field, std::string_view text, std::int64_t low) {
+  const std::string label(EditorFieldLabel(field));
+  if (text.empty()) return "请填写" + label;
+  try {
+    StrToInt(text);
+  } catch (const Error&) {
+    return label + (AllDigits(text) ? "太大" : "只能是数字");
+  }
+  return label + (low > 0 ? "至少为" + IntToStr(static_cast<std::int32_t>(low)) : "不能为负数");
+}
+
+std::string RangeMessage(EditorField field, int low, int high) {
+  return std::string(EditorFieldLabel(field)) + "应为" + IntToStr(low) + "到" + IntToStr(high);
+}
 
 // The text fields whose content OK cannot write, in the order of the form.
 // Shared by OK and by loading, so that whatever loading reports is exactly
 // what OK then refuses.
 std::vector<FieldProblem> TextProblems(const TaskEditorFields& f) {
   std::vector<FieldProblem> problems;
-  const auto check = [&](EditorField field, const std::string& text,
-                         std::optional<std::string> reason) {
-    if (reason) problems.push_back({field, text, std::move(*reason)});
+  const auto count = [&](EditorField field, const std::string& text, std::int64_t low) {
+    if (auto reason = NumberProblem(text, low, kNoLimit)) {
+      problems.push_back({field, text, std::move(*reason), CountMessage(field, text, low)});
+    }
+  };
+  const auto range = [&](EditorField field, const std::string& text, int low, int high) {
+    if (auto reason = NumberProblem(text, low, high)) {
+      problems.push_back({field, text, std::move(*reason), RangeMessage(field, low, high)});
+    }
   };
   switch (f.kind.value_or(ScheduleKind::Daily)) {
     case ScheduleKind::Idle:
-      check(EditorField::IdleMinutes, f.idleMinutes, NumberProblem(f.idleMinutes, 0, kNoLimit));
+      // Idle for 0 minutes is every minute the user works.
+      count(EditorField::IdleMinutes, f.idleMinutes, 1);
       break;
     case ScheduleKind::Weekly:
-      check(EditorField::WeekDay, f.weekDay, WeekDayProblem(f.weekDay));
+      if (auto reason = WeekDayProblem(f.weekDay)) {
+        problems.push_back({EditorField::WeekDay, f.weekDay, std::move(*reason), RangeMessage(EditorField::WeekDay, 1, 7)});
+      }
       break;
     case ScheduleKind::Monthly:
-      check(EditorField::MonthDay, f.monthDay, NumberProblem(f.monthDay, 1, 31));
+      range(EditorField::MonthDay, f.monthDay, 1, 31);
       break;
-    case ScheduleKind::Yearly:
-      check(EditorField::Month, f.month, NumberProblem(f.month, 1, 12));
-      check(EditorField::MonthDay, f.yearDay, NumberProblem(f.yearDay, 1, 31));
+    case ScheduleKind::Yearly: {
+      const std::size_t before = problems.size();
+      range(EditorField::Month, f.month, 1, 12);
+      range(EditorField::MonthDay, f.yearDay, 1, 31);
+      if (problems.size() != before) break;
+      Schedule yearly;
+      yearly.kind = ScheduleKind::Yearly;
+      yearly.month = ScheduleNumber(f.month);
+      yearly.day = ScheduleNumber(f.yearDay);
+      // 2月30日 and the like: the scheduler's own word on it.
+      if (std::string never = WhyNeverDue(yearly); !never.empty()) {
+        problems.push_back({EditorField::MonthDay, f.yearDay, never, never});
+      }
       break;
+    }
     case ScheduleKind::AfterBoot:
       // Empty boxes are written as "0".
-      if (!f.bootHours.empty()) {
-        check(EditorField::BootHours, f.bootHours, NumberProblem(f.bootHours, 0, kNoLimit));
-      }
-      if (!f.bootMinutes.empty()) {
-        check(EditorField::BootMinutes, f.bootMinutes, NumberProblem(f.bootMinutes, 0, kNoLimit));
-      }
+      if (!f.bootHours.empty()) count(EditorField::BootHours, f.bootHours, 0);
+      if (!f.bootMinutes.empty()) count(EditorField::BootMinutes, f.bootMinutes, 0);
       break;
     case ScheduleKind::Interval:
-      check(EditorField::IntervalMinutes, f.intervalMinutes,
-            NumberProblem(f.intervalMinutes, 1, kNoLimit));
+      count(EditorField::IntervalMinutes, f.intervalMinutes, 1);
       break;
     case ScheduleKind::Once:
     case ScheduleKind::Daily:
       break;
   }
-  if (TaskTypeAt(f.typeIndex.value_or(-1)) == TaskType::Hibernate) check(EditorField::WakeDay, f.argument, WakeDayProblem(f.argument));
+  if (TaskTypeAt(f.typeIndex.value_or(-1)) == TaskType::Hibernate) {
+    if (auto reason = WakeDayProblem(f.argument)) {
+      problems.push_back({EditorField::WakeDay, f.argument, std::move(*reason),
+                          "唤醒日应为“不唤醒”或“第1天”到“第" + IntToStr(kLastWakeDay) + "天”"});
+    }
+  }
   return problems;
 }
 
-std::string ProblemMessage(EditorField field, const std::string& reason) {
-  std::string message(EditorFieldLabel(field));
-  message += "：";
-  message += reason;
-  return message;
+// What OK refuses beyond the texts a stored task may hold: a missing type,
+// or an argument or target the type cannot do without.
+std::optional<FieldMessage> MissingField(const TaskEditorFields& f) {
+  if (!f.typeIndex || !TaskTypeAt(*f.typeIndex)) return FieldMessage{EditorField::TaskType, "请选择任务类型"};
+  // The system version only picks an adapter name to offer.
+  const TaskTypePresentation p = PresentTaskType(*f.typeIndex, 0);
+  // The prompt put into the box to be typed over is no argument either.
+  const bool noArgument = f.argument.empty() || (!p.hint.empty() && f.argument == p.hint);
+  if (!p.argumentMissing.empty() && noArgument) return FieldMessage{EditorField::Argument, std::string(p.argumentMissing)};
+  if (p.showBackupTarget && f.backupTarget.empty()) return FieldMessage{EditorField::BackupTarget, "请填写目标文件夹"};
+  return std::nullopt;
+}
+
+std::vector<FieldMessage> Warnings(const TaskEditorFields& f, const ClockReading& now, BackupFileSystem& files) {
+  std::vector<FieldMessage> warnings;
+  if (f.kind == ScheduleKind::Once) {
+    const ClockReading at{f.onceDate.year, f.onceDate.month, 0, f.onceDate.day, f.onceTime.hour, f.onceTime.minute};
+    if (MinutesBetween(now, at) < 0) {
+      warnings.push_back({EditorField::OnceDate, "这个时间已经过去，任务不会再运行。仍要保存吗？"});
+    }
+  }
+  if (f.kind == ScheduleKind::Yearly && StrToInt(f.month) == 2 && StrToInt(f.yearDay) == 29) {
+    warnings.push_back({EditorField::MonthDay, "2月29日只有闰年才有，任务四年才运行一次。仍要保存吗？"});
+  }
+  const std::optional<TaskType> type = TaskTypeAt(f.typeIndex.value_or(-1));
+  if (type == TaskType::BackupFile && !files.FindFile(f.argument)) {
+    warnings.push_back({EditorField::Argument, "现在找不到这个源文件（也许在没有接上的移动盘上）。仍要保存吗？"});
+  }
+  if (type == TaskType::BackupFolder && !files.FolderExists(f.argument)) {
+    warnings.push_back({EditorField::Argument, "现在找不到这个源文件夹（也许在没有接上的移动盘上）。仍要保存吗？"});
+  }
+  return warnings;
 }
 
 ScheduleFields WithTime(ScheduleFields fields, TimeOfDay time) {
@@ -153,17 +221,26 @@ std::optional<TimeOfDay> ReadTime(const std::string& hour, const std::string& mi
 TaskEditorFields OpeningEditorFields(const CalendarDate& today, TimeOfDay now, bool forEditing) {
   TaskEditorFields fields;
   fields.onceDate = today;
-  fields.onceTime = now;
+  fields.onceTime = fields.dailyTime = fields.weeklyTime = fields.monthlyTime = fields.yearlyTime = now;
   fields.intervalStart = now;
   if (!forEditing) fields.wakeTime = now;
   return fields;
 }
 
-std::optional<std::string> CheckEditorFields(const TaskEditorFields& fields) {
-  if (!fields.kind) return std::string("请选择时间");
+EditorCheck CheckEditorFields(const TaskEditorFields& fields, const ClockReading& now, BackupFileSystem& files) {
+  EditorCheck check;
+  if (!fields.kind) {
+    check.refusal = FieldMessage{EditorField::Schedule, "请选择时间"};
+    return check;
+  }
   const std::vector<FieldProblem> problems = TextProblems(fields);
-  if (problems.empty()) return std::nullopt;
-  return ProblemMessage(problems.front().field, problems.front().reason);
+  if (!problems.empty()) {
+    check.refusal = FieldMessage{problems.front().field, problems.front().message};
+    return check;
+  }
+  check.refusal = MissingField(fields);
+  if (!check.refusal) check.warnings = Warnings(fields, now, files);
+  return check;
 }
 
 ComposedTask ComposeEditorTask(TaskEditorFields& f, const ShortDateFormat& dateFormat) {
@@ -235,6 +312,8 @@ std::string_view EditorFieldLabel(EditorField field) {
     case EditorField::IntervalMinutes: return "间隔分钟数";
     case EditorField::WakeDay: return "唤醒日";
     case EditorField::WakeTime: return "唤醒时刻";
+    case EditorField::Argument: return "任务属性";
+    case EditorField::BackupTarget: return "目标文件夹";
   }
   return {};
 }
@@ -335,7 +414,9 @@ std::string DescribeLoadProblems(const std::vector<EditorLoadProblem>& problems)
   std::string message = "这个任务有以下内容无法读取，请检查后再保存：";
   for (const EditorLoadProblem& problem : problems) {
     message += '\n';
-    message += ProblemMessage(problem.field, problem.reason);
+    message += EditorFieldLabel(problem.field);
+    message += "：";
+    message += problem.reason;
   }
   return message;
 }
@@ -348,45 +429,56 @@ TaskTypePresentation PresentTaskType(int typeIndex, int osMajorVersion) {
     case TaskType::OpenFile:
       p.argumentLabel = "文件:";
       p.argumentText = p.hint = kOpenFilePrompt;
+      p.argumentMissing = "请填写要打开的文件";
       break;
     case TaskType::OpenFolder:
       p.argumentLabel = "文件夹:";
       p.hint = "可以定时打开指定的文件夹。";
       p.browseFolderPrompt = "请选择需要定时打开的文件夹。";
+      p.argumentMissing = "请填写要打开的文件夹";
       break;
     case TaskType::CloseProgram:
       p.argumentLabel = "程序：";
       p.argumentText = p.hint = kCloseProgramPrompt;
+      p.argumentMissing = "请填写要关闭的程序";
       break;
     case TaskType::Hibernate:
       p.argumentLabel = "自动开机：";
       p.presets = kWakePresets;
       p.argumentText = kNoWake;
       p.showBrowse = false;
+      p.browseInUse = false;
       p.showWakeTime = true;
       break;
     case TaskType::DisableAdapter:
     case TaskType::EnableAdapter:
       p.presets = kAdapterPresets;
       p.argumentText = osMajorVersion < 10 ? kAdapterPresets[0] : kAdapterPresets[1];
+      p.argumentMissing = "请填写网卡的名称";
+      p.browseInUse = false;
       break;
     case TaskType::BackupFile:
       p.argumentLabel = "源文件：";
       p.showBackupTarget = true;
+      p.argumentMissing = "请填写要备份的源文件";
       break;
     case TaskType::BackupFolder:
       p.argumentLabel = "源文件夹：";
       p.showBackupTarget = true;
       p.browseFolderPrompt = "选择需要备份的源文件夹。";
+      p.argumentMissing = "请填写要备份的源文件夹";
       break;
     case TaskType::HangUp: case TaskType::DialUp: case TaskType::LogOff: case TaskType::Standby:
     case TaskType::Restart: case TaskType::ShutDown: case TaskType::FastRestart: case TaskType::FastShutdown:
     case TaskType::CleanJunk:
+      p.argumentInUse = false;
+      p.browseInUse = false;
       break;
     case TaskType::Reminder:  // and whatever is not a type at all
       p.argumentLabel = "提醒语：";
       p.presets = kReminderPresets;
       p.argumentText = kReminderPresets[0];
+      p.browseInUse = false;
       break;
   }
   return p;

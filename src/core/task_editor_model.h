@@ -10,9 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "backup.h"
 #include "date_format.h"
 #include "grammar.h"
 #include "key_value_store.h"
+#include "schedule.h"
 #include "task_store.h"
 
 namespace zorvik {
@@ -51,9 +53,8 @@ struct TaskEditorFields {
 };
 
 // The fields of a freshly opened editor: today in the once date, the current
-// time in the once and interval pickers, and, when adding, in the wake-up
-// picker too (an editor opened for editing keeps 04:37 there unless the task
-// sets it).
+// time in every schedule picker, and, when adding, in the wake-up picker too
+// (an editor opened for editing keeps 04:37 there unless the task sets it).
 TaskEditorFields OpeningEditorFields(const CalendarDate& today, TimeOfDay now, bool forEditing);
 
 // The three texts OK writes; the EnableFlag is the store's business.
@@ -62,14 +63,6 @@ struct ComposedTask {
   bool operator==(const ComposedTask&) const = default;
 };
 
-// Why OK must not write, as the message to show ("请选择时间" when no
-// schedule is chosen), or none. Besides the missing schedule it refuses
-// what could never run: a count, day or month that is not a number in its
-// range, an interval of 0 minutes (the matcher divides by it) and a wake-up
-// day that is not "第N天". The after-boot boxes are checked as OK fills
-// them, so empty ones pass.
-std::optional<std::string> CheckEditorFields(const TaskEditorFields& fields);
-
 // The texts of the checked schedule kind, the picked type and its argument.
 // Empty after-boot boxes are set to "0" in `fields` as well, since the boxes
 // show what was written. An Interval with no minutes composes to an empty
@@ -77,13 +70,38 @@ std::optional<std::string> CheckEditorFields(const TaskEditorFields& fields);
 // keeps the empty argument.
 ComposedTask ComposeEditorTask(TaskEditorFields& fields, const ShortDateFormat& dateFormat);
 
+// A field of the form. MonthDay and Time are those of the checked schedule
+// kind; WakeDay and Argument are both the argument box.
 enum class EditorField {
   Schedule, TaskType, IdleMinutes, OnceDate, Time, WeekDay, MonthDay, Month,
-  BootHours, BootMinutes, IntervalMinutes, WakeDay, WakeTime,
+  BootHours, BootMinutes, IntervalMinutes, WakeDay, WakeTime, Argument, BackupTarget,
 };
 
 // The field's name as the user knows it.
 std::string_view EditorFieldLabel(EditorField field);
+
+// What OK says of one field, in the user's words.
+struct FieldMessage {
+  EditorField field;
+  std::string text;
+  bool operator==(const FieldMessage&) const = default;
+};
+
+// What OK finds. A refusal is what could never run (no schedule or type, a
+// count, day or month out of its range or not a number, 0 minutes, an
+// argument the type cannot do without, a wake-up day the run refuses):
+// nothing is written until it is put right. Warnings are what is merely
+// unusual (a one-off time already past, 29 February, a backup source that
+// is not there now): each is a question the user may confirm. Warnings are
+// looked for only when nothing is refused.
+struct EditorCheck {
+  std::optional<FieldMessage> refusal;
+  std::vector<FieldMessage> warnings;
+};
+
+// `now` decides whether a one-off time is past; `files` is where a backup
+// source is looked for. Empty after-boot boxes pass: OK writes them as "0".
+EditorCheck CheckEditorFields(const TaskEditorFields& fields, const ClockReading& now, BackupFileSystem& files);
 
 struct EditorLoadProblem {
   EditorField field;
@@ -116,6 +134,9 @@ struct TaskTypePresentation {
   std::string_view argumentText;               // the argument box's text on a type change
   std::string_view hint;                       // the argument box's hover hint, empty for none
   bool showBrowse = true;
+  bool argumentInUse = true;                   // false: the type ignores the argument; box and browse are disabled
+  bool browseInUse = true;                     // false: browsing has nothing to offer; the button is disabled
+  std::string_view argumentMissing;            // OK's refusal of an empty box (or one still holding its prompt); empty: may be empty
   bool showWakeTime = false;
   bool showBackupTarget = false;               // target row and overwrite box; the target is emptied
   std::string_view browseFolderPrompt;         // browse picks a folder with this prompt; empty: a file

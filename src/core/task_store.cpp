@@ -441,6 +441,18 @@ std::string CountdownReplacedNotice(std::int32_t seconds) {
   return "关机前等待时间" + IntToStr(seconds) + "秒不在1秒到24小时之间，已改用默认的60秒。";
 }
 
+std::optional<std::string> CountdownMinutesProblem(std::string_view minutesText) {
+  if (minutesText.empty()) return "请填写关机前等待的分钟数";
+  std::int32_t seconds = 0;
+  try {
+    seconds = CountdownSecondsFromMinutes(minutesText);
+  } catch (const Error&) {
+    return "关机前等待的分钟数只能是数字，如 1 或 0.5";
+  }
+  if (!IsUsableCountdown(seconds)) return "关机前等待时间应在1秒到24小时之间";
+  return std::nullopt;
+}
+
 std::optional<std::string> TaskStore::KeepCountdownUsable() {
   const std::int32_t seconds = settings_.countdownSeconds;
   if (IsUsableCountdown(seconds)) return std::nullopt;

@@ -72,6 +72,11 @@ inline constexpr std::int32_t kDefaultCountdownSeconds = 60;
 bool IsUsableCountdown(std::int32_t seconds);
 std::string CountdownReplacedNotice(std::int32_t seconds);
 
+// What the settings dialog's OK says of the minutes box before it saves
+// anything: an empty box, a text that is not a number and a countdown
+// outside one second to a day are refused. None when it can be saved.
+std::optional<std::string> CountdownMinutesProblem(std::string_view minutesText);
+
 // Seconds as the dialog shows them in minutes: general format, 15
 // significant digits (90 -> "1.5", 100 -> "1.66666666666667").
 std::string CountdownMinutesText(std::int32_t seconds);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -112,51 +113,135 @@ TEST(TaskEditorComposeTest, BuildsTheTypeAndItsArgument) {
   }
 }
 
-TEST(TaskEditorCheckTest, RefusesWhatCouldNeverRun) {
+// A file system holding the files and folders named, and nothing else.
+class KnownPaths final : public BackupFileSystem {
+ public:
+  explicit KnownPaths(std::set<std::string> folders = {}, std::set<std::string> files = {})
+      : folders_(std::move(folders)), files_(std::move(files)) {}
+  std::vector<FolderEntry> ListFolder(const std::string&) override { return {}; }
+  std::optional<FolderEntry> FindFile(const std::string& path) override {
+    if (!files_.contains(path)) return std::nullopt;
+    return FolderEntry{path, false, {}};
+  }
+  bool FolderExists(const std::string& path) override { return folders_.contains(path); }
+  bool CreateFolders(const std::string&) override { return false; }
+  bool Copy(const std::string&, const std::string&, bool) override { return false; }
+
+ private:
+  std::set<std::string> folders_, files_;
+};
+
+constexpr ClockReading kNow{2024, 5, 3, 15, 14, 36};
+
+std::optional<FieldMessage> Refusal(const TaskEditorFields& f) {
+  KnownPaths nothing;
+  return CheckEditorFields(f, kNow, nothing).refusal;
+}
+
+TEST(TaskEditorCheckTest, RefusesWhatCouldNeverRunAtItsField) {
+  using F = EditorField;
   struct Case {
     const char* name;
     std::function<void(TaskEditorFields&)> change;
-    std::optional<std::string> refusal;
+    std::optional<FieldMessage> refusal;
   };
   const Case cases[] = {
-      {"no schedule", [](TaskEditorFields& f) { f.kind.reset(); }, "请选择时间"},
+      {"no schedule", [](TaskEditorFields& f) { f.kind.reset(); }, FieldMessage{F::Schedule, "请选择时间"}},
       {"interval of 0", [](TaskEditorFields& f) { f.kind = ScheduleKind::Interval; f.intervalMinutes = "0"; },
-       "间隔分钟数：'0' 不能小于1"},
+       FieldMessage{F::IntervalMinutes, "间隔分钟数至少为1"}},
       {"empty interval", [](TaskEditorFields& f) { f.kind = ScheduleKind::Interval; f.intervalMinutes = ""; },
-       "间隔分钟数：'' is not a valid integer value"},
+       FieldMessage{F::IntervalMinutes, "请填写间隔分钟数"}},
       {"empty idle", [](TaskEditorFields& f) { f.kind = ScheduleKind::Idle; f.idleMinutes = ""; },
-       "空闲分钟数：'' is not a valid integer value"},
-      {"idle of 0", [](TaskEditorFields& f) { f.kind = ScheduleKind::Idle; f.idleMinutes = "0"; }, std::nullopt},
+       FieldMessage{F::IdleMinutes, "请填写空闲分钟数"}},
+      {"idle of 0 is every minute", [](TaskEditorFields& f) { f.kind = ScheduleKind::Idle; f.idleMinutes = "0"; },
+       FieldMessage{F::IdleMinutes, "空闲分钟数至少为1"}},
+      {"idle beyond 32 bits", [](TaskEditorFields& f) { f.kind = ScheduleKind::Idle; f.idleMinutes = "99999999999"; },
+       FieldMessage{F::IdleMinutes, "空闲分钟数太大"}},
       {"week day 8", [](TaskEditorFields& f) { f.kind = ScheduleKind::Weekly; f.weekDay = "8"; },
-       "星期：'8' 不是星期1到7"},
+       FieldMessage{F::WeekDay, "星期应为1到7"}},
       {"week day 07 is never Sunday", [](TaskEditorFields& f) { f.kind = ScheduleKind::Weekly; f.weekDay = "07"; },
-       "星期：'07' 不是星期1到7"},
+       FieldMessage{F::WeekDay, "星期应为1到7"}},
       {"week day 0 is Sunday", [](TaskEditorFields& f) { f.kind = ScheduleKind::Weekly; f.weekDay = "0"; },
        std::nullopt},
       {"month day 32", [](TaskEditorFields& f) { f.kind = ScheduleKind::Monthly; f.monthDay = "32"; },
-       "日：'32' 不在1到31之间"},
+       FieldMessage{F::MonthDay, "日应为1到31"}},
       {"month 13", [](TaskEditorFields& f) { f.kind = ScheduleKind::Yearly; f.month = "13"; },
-       "月：'13' 不在1到12之间"},
-      {"typed letters after boot", [](TaskEditorFields& f) { f.kind = ScheduleKind::AfterBoot; f.bootMinutes = "x"; },
-       "开机分钟数：'x' is not a valid integer value"},
+       FieldMessage{F::Month, "月应为1到12"}},
+      {"30 February", [](TaskEditorFields& f) { f.kind = ScheduleKind::Yearly; f.month = "2"; f.yearDay = "30"; },
+       FieldMessage{F::MonthDay, "2月没有30日"}},
+      {"31 April", [](TaskEditorFields& f) { f.kind = ScheduleKind::Yearly; f.month = "4"; f.yearDay = "31"; },
+       FieldMessage{F::MonthDay, "4月没有31日"}},
+      {"letters pasted after boot", [](TaskEditorFields& f) { f.kind = ScheduleKind::AfterBoot; f.bootMinutes = "x"; },
+       FieldMessage{F::BootMinutes, "开机分钟数只能是数字"}},
       {"empty after-boot boxes", [](TaskEditorFields& f) { f.kind = ScheduleKind::AfterBoot; f.bootHours = f.bootMinutes = ""; },
        std::nullopt},
       {"a day 8 that another kind holds", [](TaskEditorFields& f) { f.kind = ScheduleKind::Daily; f.weekDay = "8"; },
        std::nullopt},
+      {"no type", [](TaskEditorFields& f) { f.typeIndex.reset(); }, FieldMessage{F::TaskType, "请选择任务类型"}},
+      {"an empty reminder shows the time alone", [](TaskEditorFields& f) { f.argument = ""; }, std::nullopt},
+      {"no file to open", [](TaskEditorFields& f) { f.typeIndex = 1; f.argument = ""; },
+       FieldMessage{F::Argument, "请填写要打开的文件"}},
+      {"the prompt left in place", [](TaskEditorFields& f) { f.typeIndex = 3; f.argument = "在此输入程序的文件名或按浏览。"; },
+       FieldMessage{F::Argument, "请填写要关闭的程序"}},
+      {"no adapter", [](TaskEditorFields& f) { f.typeIndex = 14; f.argument = ""; },
+       FieldMessage{F::Argument, "请填写网卡的名称"}},
+      {"shutting down needs nothing", [](TaskEditorFields& f) { f.typeIndex = 10; f.argument = ""; }, std::nullopt},
+      {"no backup source", [](TaskEditorFields& f) { f.typeIndex = kBackupFolder; f.argument = ""; f.backupTarget = "E:\\bak"; },
+       FieldMessage{F::Argument, "请填写要备份的源文件夹"}},
+      {"no backup target", [](TaskEditorFields& f) { f.typeIndex = kBackupFile; f.argument = "D:\\a.doc"; },
+       FieldMessage{F::BackupTarget, "请填写目标文件夹"}},
       {"wake-up day typed over", [](TaskEditorFields& f) { f.typeIndex = kHibernate; f.argument = "明天"; },
-       "唤醒日：'明天' 不是“不唤醒”或“第1天”到“第9天”"},
-      {"wake-up on day 0", [](TaskEditorFields& f) { f.typeIndex = kHibernate; f.argument = "第0天"; },
-       "唤醒日：'第0天' 不是“不唤醒”或“第1天”到“第9天”"},
+       FieldMessage{F::WakeDay, "唤醒日应为“不唤醒”或“第1天”到“第9天”"}},
       {"wake-up on day 9", [](TaskEditorFields& f) { f.typeIndex = kHibernate; f.argument = "第9天"; }, std::nullopt},
-      {"wake-up on day 10, which the run refuses", [](TaskEditorFields& f) { f.typeIndex = kHibernate; f.argument = "第10天"; },
-       "唤醒日：'第10天' 不是“不唤醒”或“第1天”到“第9天”"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TaskEditorFields f = Busy();
     f.kind = ScheduleKind::Daily;
     c.change(f);
-    EXPECT_EQ(CheckEditorFields(f), c.refusal);
+    EXPECT_EQ(Refusal(f), c.refusal);
+  }
+}
+
+TEST(TaskEditorCheckTest, AsksAboutWhatIsMerelyUnusual) {
+  using F = EditorField;
+  const KnownPaths drives({"D:\\work"}, {"D:\\a.doc"});
+  struct Case {
+    const char* name;
+    std::function<void(TaskEditorFields&)> change;
+    std::vector<FieldMessage> warnings;
+  };
+  const std::vector<FieldMessage> none;
+  const Case cases[] = {
+      {"a one-off time a minute ago",
+       [](TaskEditorFields& f) { f.kind = ScheduleKind::Once; f.onceDate = {2024, 5, 15}; f.onceTime = {14, 35}; },
+       {{F::OnceDate, "这个时间已经过去，任务不会再运行。仍要保存吗？"}}},
+      {"a one-off time yesterday, later in the day",
+       [](TaskEditorFields& f) { f.kind = ScheduleKind::Once; f.onceDate = {2024, 5, 14}; f.onceTime = {23, 0}; },
+       {{F::OnceDate, "这个时间已经过去，任务不会再运行。仍要保存吗？"}}},
+      {"a one-off time this minute still runs",
+       [](TaskEditorFields& f) { f.kind = ScheduleKind::Once; f.onceDate = {2024, 5, 15}; f.onceTime = {14, 36}; }, none},
+      {"29 February",
+       [](TaskEditorFields& f) { f.kind = ScheduleKind::Yearly; f.month = "2"; f.yearDay = "29"; },
+       {{F::MonthDay, "2月29日只有闰年才有，任务四年才运行一次。仍要保存吗？"}}},
+      {"a source folder that is there",
+       [](TaskEditorFields& f) { f.typeIndex = kBackupFolder; f.argument = "D:\\work"; f.backupTarget = "E:\\bak"; }, none},
+      {"a source folder that is not there now",
+       [](TaskEditorFields& f) { f.typeIndex = kBackupFolder; f.argument = "F:\\photos"; f.backupTarget = "E:\\bak"; },
+       {{F::Argument, "现在找不到这个源文件夹（也许在没有接上的移动盘上）。仍要保存吗？"}}},
+      {"a source file is looked for as a file",
+       [](TaskEditorFields& f) { f.typeIndex = kBackupFile; f.argument = "D:\\work"; f.backupTarget = "E:\\bak"; },
+       {{F::Argument, "现在找不到这个源文件（也许在没有接上的移动盘上）。仍要保存吗？"}}},
+      {"nothing is asked while something is refused",
+       [](TaskEditorFields& f) { f.kind = ScheduleKind::Once; f.onceDate = {2020, 1, 1}; f.typeIndex.reset(); }, none},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TaskEditorFields f = Busy();
+    f.kind = ScheduleKind::Daily;
+    c.change(f);
+    KnownPaths files = drives;
+    EXPECT_EQ(CheckEditorFields(f, kNow, files).warnings, c.warnings);
   }
 }
 
@@ -178,7 +263,7 @@ TEST(TaskEditorCheckTest, OffersAndTakesExactlyTheWakeUpDaysTheRunTakes) {
     f.kind = ScheduleKind::Daily;
     f.typeIndex = kHibernate;
     f.argument = day;
-    const bool editorTakes = !CheckEditorFields(f);
+    const bool editorTakes = !Refusal(f);
     const std::string setting = ComposeEditorTask(f, kDates).taskArgument;
     EXPECT_EQ(editorTakes, runTakes(setting)) << setting;
   }
@@ -203,7 +288,7 @@ TEST(TaskEditorLoadTest, LoadsWhatOkWritesBack) {
     SCOPED_TRACE(task.scheduleText + " " + task.taskTypeName);
     EditorLoad load = LoadEditorFields(task, OpeningEditorFields({2025, 6, 1}, {12, 0}, true), kDates, kThisYear);
     EXPECT_TRUE(load.problems.empty());
-    EXPECT_EQ(CheckEditorFields(load.fields), std::nullopt);
+    EXPECT_EQ(Refusal(load.fields), std::nullopt);
     EXPECT_EQ(ComposeEditorTask(load.fields, kDates),
               (ComposedTask{task.scheduleText, task.taskTypeName, task.taskArgument}));
   }
@@ -212,6 +297,9 @@ TEST(TaskEditorLoadTest, LoadsWhatOkWritesBack) {
 TEST(TaskEditorLoadTest, ShowsStoredTextsTheWayTheFormDoes) {
   const TaskEditorFields opening = OpeningEditorFields({2025, 6, 1}, {12, 0}, true);
   EXPECT_EQ(opening.wakeTime, (TimeOfDay{4, 37}));
+  for (TimeOfDay picker : {opening.onceTime, opening.dailyTime, opening.weeklyTime, opening.monthlyTime,
+                           opening.yearlyTime, opening.intervalStart})
+    EXPECT_EQ(picker, (TimeOfDay{12, 0}));  // the time of opening, not 00:00
   EXPECT_EQ(OpeningEditorFields({2025, 6, 1}, {12, 0}, false).wakeTime, (TimeOfDay{12, 0}));
 
   // A Sunday stored as "7" shows as "0", and OK then stores "0".
@@ -254,7 +342,7 @@ TEST(TaskEditorLoadTest, LoadsWhatConvertsAndNamesWhatDoesNot) {
        {EditorField::Time},
        [](const TaskEditorFields& f) {
          EXPECT_EQ(f.kind, ScheduleKind::Daily);
-         EXPECT_EQ(f.dailyTime, (TimeOfDay{0, 0}));
+         EXPECT_EQ(f.dailyTime, (TimeOfDay{12, 0}));  // the picker keeps the time of opening
          EXPECT_EQ(f.typeIndex, 10);
        }},
       {{1, "每隔0分开始8时0分", "提醒", "x", ""},
@@ -262,7 +350,7 @@ TEST(TaskEditorLoadTest, LoadsWhatConvertsAndNamesWhatDoesNot) {
        [](const TaskEditorFields& f) {
          EXPECT_EQ(f.intervalMinutes, "0");  // shown, and refused by OK
          EXPECT_EQ(f.intervalStart, (TimeOfDay{8, 0}));
-         EXPECT_NE(CheckEditorFields(f), std::nullopt);
+         EXPECT_NE(Refusal(f), std::nullopt);
        }},
       {{1, "每年13月32日8时0分", "提醒", "x", ""},
        {EditorField::Month, EditorField::MonthDay},
@@ -331,6 +419,10 @@ TEST(TaskEditorPresentationTest, ShowsTheControlsOfEachType) {
   EXPECT_EQ(shutDown.argumentLabel, "属性：");
   EXPECT_TRUE(shutDown.presets.empty());
   EXPECT_EQ(shutDown.argumentText, "");
+  EXPECT_FALSE(shutDown.argumentInUse);  // the box means nothing for it
+  EXPECT_TRUE(reminder.argumentInUse);
+  EXPECT_FALSE(reminder.browseInUse);     // a file name is no reminder
+  EXPECT_TRUE(backupFolder.browseInUse);
 
   EXPECT_EQ(PresentTaskType(14, 6).argumentText, "本地连接");
   EXPECT_EQ(PresentTaskType(15, 9).argumentText, "本地连接");

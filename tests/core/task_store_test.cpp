@@ -490,6 +490,21 @@ TEST(CountdownSecondsFromMinutesTest, RejectsWhatIsNotANumber) {
   }
 }
 
+TEST(CountdownMinutesProblemTest, RefusesWhatCannotBeACountdown) {
+  const std::pair<const char*, std::optional<std::string>> cases[] = {
+      {"", "请填写关机前等待的分钟数"},
+      {".", "关机前等待的分钟数只能是数字，如 1 或 0.5"},
+      {"1..5", "关机前等待的分钟数只能是数字，如 1 或 0.5"},
+      {"0", "关机前等待时间应在1秒到24小时之间"},
+      {"0.001", "关机前等待时间应在1秒到24小时之间"},  // rounds to no second at all
+      {"1441", "关机前等待时间应在1秒到24小时之间"},
+      {"0.01", std::nullopt},
+      {"1440", std::nullopt},
+      {"2.5", std::nullopt},
+  };
+  for (const auto& [text, problem] : cases) EXPECT_EQ(CountdownMinutesProblem(text), problem) << text;
+}
+
 TEST(CountdownMinutesTextTest, ShowsGeneralFormatWithFifteenDigits) {
   const std::pair<std::int32_t, const char*> cases[] = {
       {90, "1.5"}, {100, "1.66666666666667"}, {60, "1"},   {0, "0"},

@@ -29,6 +29,7 @@ constexpr UINT kTrayCallback = WM_USER + 1;
 constexpr int kRunNowButton = 201, kCancelCountdownButton = IDCANCEL;
 constexpr int kReminderOkButton = 103;
 constexpr int kSettingsAdd = 214;
+constexpr int kEditorDaily = 103, kEditorTypeBox = 135, kEditorArgument = 136, kEditorOk = 142;
 
 struct Task {
   std::wstring schedule, type, argument;
@@ -419,6 +420,19 @@ TEST_F(RunningTest, EveryWindowFitsAtThisDpi) {
   HWND editor = Shown(L"TForm5", L"任务");
   ASSERT_TRUE(editor);
   check(editor, "task-editor");
+
+  // The longest message OK gives, shown whole beside its field.
+  SendMessageW(GetDlgItem(editor, kEditorDaily), BM_CLICK, 0, 0);
+  HWND types = GetDlgItem(editor, kEditorTypeBox);
+  SendMessageW(types, CB_SETCURSEL, 8, 0);  // 休眠计算机
+  SendMessageW(editor, WM_COMMAND, MAKEWPARAM(kEditorTypeBox, CBN_SELCHANGE), reinterpret_cast<LPARAM>(types));
+  SendMessageW(GetDlgItem(editor, kEditorArgument), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"第10天"));
+  PostMessageW(GetDlgItem(editor, kEditorOk), BM_CLICK, 0, 0);
+  const std::wstring message = L"唤醒日应为“不唤醒”或“第1天”到“第9天”";
+  EXPECT_TRUE(WaitFor([&] { return testing::FieldMessageOf(editor) == message; }));
+  EXPECT_TRUE(testing::FieldMessagePointsAt(editor, GetDlgItem(editor, kEditorArgument)));
+  Sleep(200);
+  EXPECT_FALSE(testing::SaveScreenshot("task-editor-refusal-" + dpi, editor).empty());
 }
 
 }  // namespace

@@ -168,6 +168,39 @@ std::vector<std::wstring> TrayTips() {
   return tips;
 }
 
+namespace {
+
+HWND FieldMessageWindow(HWND form) {
+  HWND tip = nullptr;
+  while ((tip = FindWindowExW(nullptr, tip, TOOLTIPS_CLASSW, nullptr)) != nullptr) {
+    if (GetWindow(tip, GW_OWNER) == form && IsWindowVisible(tip)) return tip;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::wstring FieldMessageOf(HWND form) {
+  HWND tip = FieldMessageWindow(form);
+  return tip ? WindowText(tip) : std::wstring();
+}
+
+bool FieldMessagePointsAt(HWND form, HWND field) {
+  HWND tip = FieldMessageWindow(form);
+  RECT message{}, bounds{};
+  if (!tip || !GetWindowRect(tip, &message) || !GetWindowRect(field, &bounds)) return false;
+  const LONG slack = (bounds.bottom - bounds.top) / 2;
+  return message.top >= bounds.bottom - slack && message.top <= bounds.bottom + slack &&
+         message.left < bounds.right && message.right > bounds.left;
+}
+
+HWND FocusIn(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
+  return info.hwndFocus;
+}
+
 void DeleteKey32(HKEY root, const wchar_t* path) {
   HKEY key = nullptr;
   if (RegOpenKeyExW(root, path, 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY, &key) != ERROR_SUCCESS) return;

@@ -48,6 +48,15 @@ std::vector<std::uint32_t> ScreenPixels(const RECT& area);
 // windows (the shell offers no other way to ask).
 std::vector<std::wstring> TrayTips();
 
+// The message a form shows beside one of its fields (a balloon the form
+// owns), in this process or another: its text, empty while none shows.
+std::wstring FieldMessageOf(HWND form);
+// Whether that message points at `field`: it touches the field's lower
+// edge, across the field's width.
+bool FieldMessagePointsAt(HWND form, HWND field);
+// The window with the keyboard focus in `window`'s thread, in any process.
+HWND FocusIn(HWND window);
+
 // Deletes a key of the 32-bit registry view with everything under it.
 void DeleteKey32(HKEY root, const wchar_t* path);
 

@@ -173,15 +173,29 @@ TEST_F(SettingsDialogTest, OkSavesTheOptionsAndCancelDoesNot) {
   EXPECT_EQ(host.resumes, 2);
 }
 
-TEST_F(SettingsDialogTest, AMinutesTextThatIsNoNumberSavesNothing) {
-  Open();
-  const auto before = key.values;
-  SetText(Item(D::CountdownMinutesEdit), L"1..5");
-  const ModalWindow box = ClickAnswering(D::OkButton, L"Zorvik2024");
-  EXPECT_EQ(box.text, L"'1..5' is not a valid floating point value");
-  EXPECT_TRUE(dialog->IsOpen());
-  EXPECT_EQ(key.values, before);
-  EXPECT_TRUE(host.maxima.empty());
+TEST_F(SettingsDialogTest, AMinutesTextThatCannotBeACountdownIsRefusedAtItsBox) {
+  const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+      {L"", L"请填写关机前等待的分钟数"},
+      {L"1..5", L"关机前等待的分钟数只能是数字，如 1 或 0.5"},
+      {L"0", L"关机前等待时间应在1秒到24小时之间"},
+  };
+  for (const auto& [text, message] : cases) {
+    Open();
+    const auto before = key.values;
+    SetText(Item(D::CountdownMinutesEdit), text);
+    Click(Item(D::OkButton));
+    EXPECT_EQ(FieldMessageOf(dialog->hwnd()), message);
+    EXPECT_TRUE(FieldMessagePointsAt(dialog->hwnd(), Item(D::CountdownMinutesEdit)));
+    EXPECT_EQ(GetFocus(), Item(D::CountdownMinutesEdit));
+    EXPECT_TRUE(dialog->IsOpen());
+    EXPECT_EQ(key.values, before);
+    EXPECT_TRUE(host.maxima.empty());
+    if (*text == L'\0') {
+      Pump();
+      SaveScreenshot("settings-countdown-refusal", dialog->hwnd());
+    }
+    Click(Item(D::CancelButton));
+  }
 }
 
 TEST_F(SettingsDialogTest, EnterInAnOptionBoxCancels) {
