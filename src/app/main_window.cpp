@@ -225,7 +225,24 @@ void MainWindow::UpdateTrayIcon(HICON icon, const wchar_t* tip) {
   Shell_NotifyIconW(NIM_MODIFY, &trayIconData_);
 }
 
+void MainWindow::SetTrayBalloon(const std::wstring& text) {
+  // A copy: the record kept for later changes and re-adds must not carry
+  // the balloon, or each of them would show it again.
+  NOTIFYICONDATAW balloon = trayIconData_;
+  balloon.uFlags = NIF_INFO;
+  wcsncpy(balloon.szInfo, text.c_str(), std::size(balloon.szInfo) - 1);
+  wcsncpy(balloon.szInfoTitle, L"Zorvik2024", std::size(balloon.szInfoTitle) - 1);
+  balloon.dwInfoFlags = NIIF_INFO;
+  balloon.uTimeout = 30000;
+  Shell_NotifyIconW(NIM_MODIFY, &balloon);
+}
+
 void MainWindow::OnTrayIcon(LPARAM mouseMessage) {
+  // A balloon that timed out or was closed asks nothing.
+  if (mouseMessage == NIN_BALLOONUSERCLICK) {
+    if (scheduler_) scheduler_->ResumeMonitoring();
+    return;
+  }
   if (mouseMessage != WM_LBUTTONDOWN && mouseMessage != WM_RBUTTONDOWN) return;
   SetForegroundWindow(hwnd_);
   POINT cursor{};
@@ -349,7 +366,11 @@ void MainWindow::HideCountdown() { ShowWindow(hwnd_, SW_HIDE); }
 void MainWindow::ShowMonitoring(bool on) {
   CheckMenuItem(popupMenu_.get(), IDM_MONITORING, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
   UpdateTrayIcon(on ? enabledIcon_.get() : disabledIcon_.get(), on ? kTipEnabled : kTipDisabled);
+  // An offer to resume that is still up would now be out of date.
+  if (on) SetTrayBalloon(L"");
 }
+
+void MainWindow::OfferToResumeMonitoring(std::string_view notice) { SetTrayBalloon(Widen(notice)); }
 
 void MainWindow::ReportError(std::string_view message) {
   // The box is shown once the handler that found the error has returned:

@@ -61,6 +61,8 @@ class MainWindow final : public Window, private Timers, private SchedulerView, p
   void RegisterHotkeys();
   void AddTrayIcon();
   void UpdateTrayIcon(HICON icon, const wchar_t* tip);
+  // Shows a balloon at the tray icon; an empty text takes it away.
+  void SetTrayBalloon(const std::wstring& text);
   void OnTrayIcon(LPARAM mouseMessage);
   bool OnHotkey(WPARAM id);
   void OnOpenSettings();
@@ -80,6 +82,7 @@ class MainWindow final : public Window, private Timers, private SchedulerView, p
   void ShowCountdown() override;
   void HideCountdown() override;
   void ShowMonitoring(bool on) override;
+  void OfferToResumeMonitoring(std::string_view notice) override;
   void ReportError(std::string_view message) override;
   // SettingsHost
   void PauseScan() override;

@@ -186,7 +186,10 @@ TEST_F(RunningTest, AShutdownTaskCountsDownInItsWindowAndShutsDown) {
   EXPECT_TRUE(WaitForRecorded({"CloseOtherWindows", "ShutDown"}));
 }
 
-TEST_F(RunningTest, CancelRunsNothingAndSwitchesMonitoringOff) {
+// A cancel pauses monitoring and says so in a balloon at the tray icon; a
+// click on the balloon turns monitoring back on, and nothing else it tells
+// of does anything.
+TEST_F(RunningTest, CancelRunsNothingAndOffersToResumeMonitoringInABalloon) {
   Store({{L"每天14时37分", L"关闭计算机", L""}}, 30);
   HWND main = Start();
   ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }));
@@ -194,11 +197,25 @@ TEST_F(RunningTest, CancelRunsNothingAndSwitchesMonitoringOff) {
   SendMessageW(GetDlgItem(main, kCancelCountdownButton), BM_CLICK, 0, 0);
   EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(main); }));
   EXPECT_TRUE(WaitFor([] { return HasTip(L"Zorvik2024-禁用"); }));
-  Sleep(1500);
+  const std::wstring offer = L"已取消关机，监控已暂停。点击此处恢复监控。";
+  ASSERT_TRUE(WaitFor([&] { return HasTip(offer); })) << "no balloon";
+  Sleep(300);
+  testing::SaveScreenshot("cancel-balloon");
   EXPECT_EQ(Recorded(), Lines{}) << "a cancel closed nothing";
 
+  // Sent, not posted: each has been handled when the call returns.
+  SendMessageW(main, kTrayCallback, 100, NIN_BALLOONTIMEOUT);
+  SendMessageW(main, kTrayCallback, 100, NIN_BALLOONHIDE);
+  EXPECT_TRUE(HasTip(L"Zorvik2024-禁用")) << "a balloon that timed out or was closed switched monitoring on";
+
+  SendMessageW(main, kTrayCallback, 100, NIN_BALLOONUSERCLICK);
+  EXPECT_TRUE(HasTip(L"Zorvik2024-启用"));
+  EXPECT_TRUE(WaitFor([&] { return !HasTip(offer); })) << "the balloon stays up once monitoring is back";
+  SendMessageW(main, kTrayCallback, 100, NIN_BALLOONUSERCLICK);
+  EXPECT_TRUE(HasTip(L"Zorvik2024-启用")) << "a second click switched monitoring off again";
+
   PostMessageW(main, WM_COMMAND, 101, 0);  // 启用监控(&E)
-  EXPECT_TRUE(WaitFor([] { return HasTip(L"Zorvik2024-启用"); }));
+  EXPECT_TRUE(WaitFor([] { return HasTip(L"Zorvik2024-禁用"); }));
 }
 
 // A stored countdown of -60 seconds used to end at the first tick, with no
