@@ -11,6 +11,7 @@
 #include "late_libraries.h"
 #include "layout.h"
 #include "module_path.h"
+#include "reminder_window.h"
 #include "resource.h"
 #include "security.h"
 #include "start_up.h"
@@ -70,7 +71,16 @@ std::optional<LRESULT> MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM
     case WM_TIMER:
       if (!scheduler_) return 0;
       if (wParam == TimerIdentifier(TimerId::Scan)) scheduler_->OnScanTimer();
-      if (wParam == TimerIdentifier(TimerId::Countdown)) scheduler_->OnCountdownTimer();
+      if (wParam == TimerIdentifier(TimerId::Countdown)) {
+        scheduler_->OnCountdownTimer();
+        RaiseCountdown();
+      }
+      return 0;
+    case WM_ACTIVATE:
+      // However the user comes back to the countdown, Esc, Enter and the
+      // space bar cancel at once.
+      if (LOWORD(wParam) == WA_INACTIVE || !IsWindowVisible(hwnd_) || !cancelButton_) return std::nullopt;
+      SetFocus(cancelButton_);
       return 0;
     case kTrayCallbackMessage:
       OnTrayIcon(lParam);
@@ -355,10 +365,18 @@ void MainWindow::SetProgress(int position, int maximum) {
 
 void MainWindow::ShowCountdown() {
   CreateCountdownControls();
-  SizeAndCentre(hwnd_, 401, 136);
+  SizeAndCentre(hwnd_, 401, 136, OpenReminderFrames());
   ShowWindow(hwnd_, SW_SHOWNORMAL);
+  RaiseCountdown();
   SetForegroundWindow(hwnd_);
   SetFocus(cancelButton_);
+}
+
+void MainWindow::RaiseCountdown() {
+  // Other windows that stay on top, those of other programs and reminders
+  // shown after it, must not cover the countdown while it runs.
+  if (IsWindowVisible(hwnd_))
+    SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void MainWindow::HideCountdown() { ShowWindow(hwnd_, SW_HIDE); }

@@ -58,6 +58,8 @@ class MainWindow final : public Window, private Timers, private SchedulerView, p
 
   // The countdown's controls, made once, at the first countdown.
   void CreateCountdownControls();
+  // Back to the top of the windows that stay on top, while it shows.
+  void RaiseCountdown();
   void RegisterHotkeys();
   void AddTrayIcon();
   void UpdateTrayIcon(HICON icon, const wchar_t* tip);

@@ -1,5 +1,7 @@
 #include "reminder_window.h"
 
+#include <cwchar>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -20,10 +22,12 @@ class ReminderWindow final : public Window {
  public:
   ReminderWindow(std::wstring text, std::wstring time) : text_(std::move(text)), time_(std::move(time)) {}
 
-  static HWND Open(HINSTANCE instance, HWND owner, std::wstring text, std::wstring time) {
+  static HWND Open(HINSTANCE instance, std::wstring text, std::wstring time) {
+    // Owned by no window: an owned window always stays above its owner, so
+    // a reminder owned by the main window could cover the countdown.
     return CreateOwnedByWindow(std::make_unique<ReminderWindow>(std::move(text), std::move(time)), instance,
                                kReminderClassName, WS_EX_TOPMOST, L"Zorvik2021 提示",
-                               WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, owner);
+                               WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, nullptr);
   }
 
  private:
@@ -72,13 +76,31 @@ class ReminderWindow final : public Window {
 
 }  // namespace
 
-HWND ShowReminderWindow(HINSTANCE instance, HWND owner, std::string_view text, const LocalDateTime& now) {
-  const HWND hwnd = ReminderWindow::Open(instance, owner, Widen(text), Widen(ReminderTimeText(now)));
+HWND ShowReminderWindow(HINSTANCE instance, std::string_view text, const LocalDateTime& now,
+                        const std::vector<RECT>& keepClearOf) {
+  const HWND hwnd = ReminderWindow::Open(instance, Widen(text), Widen(ReminderTimeText(now)));
   if (!hwnd) return nullptr;
-  SizeAndCentre(hwnd, kClientWidth, kClientHeight);
+  SizeAndCentre(hwnd, kClientWidth, kClientHeight, keepClearOf);
   ShowWindow(hwnd, SW_SHOWNORMAL);
   SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   return hwnd;
+}
+
+std::vector<RECT> OpenReminderFrames() {
+  std::vector<RECT> frames;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM found) {
+        wchar_t className[32] = {};
+        GetClassNameW(window, className, static_cast<int>(std::size(className)));
+        RECT frame{};
+        if (wcscmp(className, kReminderClassName) == 0 && IsWindowVisible(window) && !IsIconic(window) &&
+            GetWindowRect(window, &frame))
+          reinterpret_cast<std::vector<RECT>*>(found)->push_back(frame);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&frames));
+  return frames;
 }
 
 }  // namespace zorvik

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cwchar>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -216,6 +217,75 @@ TEST_F(RunningTest, CancelRunsNothingAndOffersToResumeMonitoringInABalloon) {
 
   PostMessageW(main, WM_COMMAND, 101, 0);  // 启用监控(&E)
   EXPECT_TRUE(WaitFor([] { return HasTip(L"Zorvik2024-禁用"); }));
+}
+
+// The keyboard focus of the thread that owns `window`, seen from outside.
+HWND FocusOf(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
+}
+
+// Whether `upper` lies above `lower` among the screen's windows.
+bool IsAbove(HWND upper, HWND lower) {
+  for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT)) {
+    if (window == upper) return true;
+    if (window == lower) return false;
+  }
+  return false;
+}
+
+// As WaitFor, letting this thread's own windows answer meanwhile.
+bool WaitPumping(const std::function<bool()>& condition) {
+  return WaitFor([&] {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    return condition();
+  });
+}
+
+// A reminder due with a shutdown, before or after it in the list: both stay
+// in sight, the countdown stays above a window of another program that
+// stays on top, and coming back to it puts the focus on its cancel button.
+TEST_F(RunningTest, TheCountdownStaysInSightAndFocusesCancelWhenActivated) {
+  const Task reminderTask{L"每天14时37分", L"提醒", L"下班时间到。"}, shutdownTask{L"每天14时37分", L"关闭计算机", L""};
+  const struct {
+    const char* name;
+    std::vector<Task> tasks;
+  } cases[] = {
+      {"reminder-first", {reminderTask, shutdownTask}},
+      {"countdown-first", {shutdownTask, reminderTask}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Store(c.tasks, 120);
+    HWND main = Start();
+    HWND reminder = Shown(nullptr, L"Zorvik2021 提示");
+    ASSERT_TRUE(reminder);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }));
+    RECT countdownFrame{}, reminderFrame{}, overlap{};
+    GetWindowRect(main, &countdownFrame);
+    GetWindowRect(reminder, &reminderFrame);
+    EXPECT_FALSE(IntersectRect(&overlap, &countdownFrame, &reminderFrame)) << "one covers the other";
+    EXPECT_TRUE(GetWindowLongW(main, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    Sleep(200);
+    testing::SaveScreenshot(std::string("countdown-with-reminder-") + c.name);
+
+    // A new window that stays on top starts above all others.
+    HWND cover = CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"", WS_POPUP | WS_VISIBLE | WS_BORDER, countdownFrame.left,
+                                 countdownFrame.top, countdownFrame.right - countdownFrame.left,
+                                 countdownFrame.bottom - countdownFrame.top, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(cover);
+    SetForegroundWindow(cover);
+    EXPECT_TRUE(WaitPumping([&] { return IsAbove(main, cover); })) << "the countdown stays covered";
+    EXPECT_TRUE(WaitPumping([&] { return GetForegroundWindow() == cover; }));
+    SetForegroundWindow(main);
+    EXPECT_TRUE(WaitPumping([&] {
+      return GetForegroundWindow() == main && FocusOf(main) == GetDlgItem(main, kCancelCountdownButton);
+    })) << "the focus is not on the cancel button";
+    DestroyWindow(cover);
+    Stop();
+  }
 }
 
 // A stored countdown of -60 seconds used to end at the first tick, with no
