@@ -28,7 +28,7 @@ using Lines = std::vector<std::string>;
 
 constexpr UINT kTrayCallback = WM_USER + 1;
 constexpr int kRunNowButton = 201, kCancelCountdownButton = IDCANCEL;
-constexpr int kReminderOkButton = 103;
+constexpr int kReminderTextId = 101, kReminderOkButton = 103;
 constexpr int kSettingsAdd = 214;
 
 struct Task {
@@ -286,6 +286,42 @@ TEST_F(RunningTest, TheCountdownStaysInSightAndFocusesCancelWhenActivated) {
     DestroyWindow(cover);
     Stop();
   }
+}
+
+// The button of the shell's taskbar that stands for `window`, or null.
+HWND TaskbarButtonOf(HWND window) {
+  HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr);
+  for (HWND button = GetWindow(taskbar, GW_CHILD); button; button = GetWindow(button, GW_HWNDNEXT)) {
+    if (GetWindowLongPtrW(button, GWLP_ID) == reinterpret_cast<LONG_PTR>(window) && IsWindowVisible(button))
+      return button;
+  }
+  return nullptr;
+}
+
+// A reminder with a long text: it scrolls, and once minimised it comes back
+// from its taskbar button.
+TEST_F(RunningTest, ALongReminderScrollsAndComesBackFromItsTaskbarButton) {
+  std::wstring text;
+  for (int i = 1; i <= 12; ++i) text += L"第" + std::to_wstring(i) + L"项：下午三点在二楼会议室开项目例会，请带上本周的进度表。";
+  Store({{L"每天14时37分", L"提醒", text}});
+  Start();
+  HWND reminder = Shown(nullptr, L"Zorvik2021 提示");
+  ASSERT_TRUE(reminder);
+  HWND notice = GetDlgItem(reminder, kReminderTextId);
+  EXPECT_EQ(WindowText(notice), text);
+  ASSERT_TRUE(GetWindowLongW(notice, GWL_STYLE) & WS_VSCROLL);
+  SendMessageW(notice, WM_VSCROLL, SB_BOTTOM, 0);
+  EXPECT_GT(SendMessageW(notice, EM_GETFIRSTVISIBLELINE, 0, 0), 0) << "the text does not scroll";
+  Sleep(200);
+  testing::SaveScreenshot("reminder-long-text-scrolled");
+
+  HWND button = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (button = TaskbarButtonOf(reminder)) != nullptr; })) << "no taskbar button";
+  PostMessageW(reminder, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  ASSERT_TRUE(WaitFor([&] { return IsIconic(reminder) != FALSE; }));
+  SendMessageW(button, BM_CLICK, 0, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsIconic(reminder) && IsWindowVisible(reminder); }))
+      << "the taskbar button does not bring it back";
 }
 
 // A stored countdown of -60 seconds used to end at the first tick, with no
