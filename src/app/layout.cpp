@@ -1,6 +1,7 @@
 #include "layout.h"
 
 #include "resource.h"
+#include "window_placement.h"
 
 namespace zorvik {
 
@@ -54,17 +55,20 @@ HWND CreateControl(HWND parent, const wchar_t* className, const wchar_t* text, D
   return control;
 }
 
-void SizeAndCentre(HWND window, int clientWidth96, int clientHeight96) {
+void SizeAndCentre(HWND window, int clientWidth96, int clientHeight96, const std::vector<RECT>& keepClearOf) {
   RECT frame{0, 0, Scaled(clientWidth96), Scaled(clientHeight96)};
   AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
                      static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
-  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
   MONITORINFO monitor{};
   monitor.cbSize = sizeof monitor;
   GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor);
-  const RECT& area = monitor.rcWork;
-  SetWindowPos(window, nullptr, area.left + (area.right - area.left - width) / 2,
-               area.top + (area.bottom - area.top - height) / 2, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  const auto screenRect = [](const RECT& r) { return ScreenRect{r.left, r.top, r.right, r.bottom}; };
+  std::vector<ScreenRect> taken;
+  for (const RECT& other : keepClearOf) taken.push_back(screenRect(other));
+  const ScreenRect placed = PlaceClearOf(screenRect(monitor.rcWork), frame.right - frame.left,
+                                         frame.bottom - frame.top, taken, Scaled(8));
+  SetWindowPos(window, nullptr, placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace zorvik

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "handles.h"
 
 namespace zorvik {
@@ -21,7 +23,8 @@ HWND CreateControl(HWND parent, const wchar_t* className, const wchar_t* text, D
                    HFONT font);
 
 // Resizes a top-level window to a client area of the given 96-DPI size and
-// centres it on the work area of its monitor.
-void SizeAndCentre(HWND window, int clientWidth96, int clientHeight96);
+// centres it on the work area of its monitor; where that would cover one of
+// the frames `keepClearOf`, it goes below or above them instead.
+void SizeAndCentre(HWND window, int clientWidth96, int clientHeight96, const std::vector<RECT>& keepClearOf = {});
 
 }  // namespace zorvik

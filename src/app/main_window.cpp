@@ -11,6 +11,7 @@
 #include "late_libraries.h"
 #include "layout.h"
 #include "module_path.h"
+#include "reminder_window.h"
 #include "resource.h"
 #include "security.h"
 #include "start_up.h"
@@ -75,7 +76,16 @@ std::optional<LRESULT> MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM
     case WM_TIMER:
       if (!scheduler_) return 0;
       if (wParam == TimerIdentifier(TimerId::Scan)) scheduler_->OnScanTimer();
-      if (wParam == TimerIdentifier(TimerId::Countdown)) scheduler_->OnCountdownTimer();
+      if (wParam == TimerIdentifier(TimerId::Countdown)) {
+        scheduler_->OnCountdownTimer();
+        RaiseCountdown();
+      }
+      return 0;
+    case WM_ACTIVATE:
+      // However the user comes back to the countdown, Esc, Enter and the
+      // space bar cancel at once.
+      if (LOWORD(wParam) == WA_INACTIVE || !IsWindowVisible(hwnd_) || !cancelButton_) return std::nullopt;
+      SetFocus(cancelButton_);
       return 0;
     case kTrayCallbackMessage:
       OnTrayIcon(lParam);
@@ -244,7 +254,24 @@ void MainWindow::UpdateTrayIcon(TrayLook look, const wchar_t* tip) {
   Shell_NotifyIconW(NIM_MODIFY, &trayIconData_);
 }
 
+void MainWindow::SetTrayBalloon(const std::wstring& text) {
+  // A copy: the record kept for later changes and re-adds must not carry
+  // the balloon, or each of them would show it again.
+  NOTIFYICONDATAW balloon = trayIconData_;
+  balloon.uFlags = NIF_INFO;
+  wcsncpy(balloon.szInfo, text.c_str(), std::size(balloon.szInfo) - 1);
+  wcsncpy(balloon.szInfoTitle, L"Zorvik2024", std::size(balloon.szInfoTitle) - 1);
+  balloon.dwInfoFlags = NIIF_INFO;
+  balloon.uTimeout = 30000;
+  Shell_NotifyIconW(NIM_MODIFY, &balloon);
+}
+
 void MainWindow::OnTrayIcon(LPARAM mouseMessage) {
+  // A balloon that timed out or was closed asks nothing.
+  if (mouseMessage == NIN_BALLOONUSERCLICK) {
+    if (scheduler_) scheduler_->ResumeMonitoring();
+    return;
+  }
   if (mouseMessage != WM_LBUTTONDOWN && mouseMessage != WM_RBUTTONDOWN) return;
   SetForegroundWindow(hwnd_);
   POINT cursor{};
@@ -357,10 +384,18 @@ void MainWindow::SetProgress(int position, int maximum) {
 
 void MainWindow::ShowCountdown() {
   CreateCountdownControls();
-  SizeAndCentre(hwnd_, 401, 136);
+  SizeAndCentre(hwnd_, 401, 136, OpenReminderFrames());
   ShowWindow(hwnd_, SW_SHOWNORMAL);
+  RaiseCountdown();
   SetForegroundWindow(hwnd_);
   SetFocus(cancelButton_);
+}
+
+void MainWindow::RaiseCountdown() {
+  // Other windows that stay on top, those of other programs and reminders
+  // shown after it, must not cover the countdown while it runs.
+  if (IsWindowVisible(hwnd_))
+    SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void MainWindow::HideCountdown() { ShowWindow(hwnd_, SW_HIDE); }
@@ -368,7 +403,11 @@ void MainWindow::HideCountdown() { ShowWindow(hwnd_, SW_HIDE); }
 void MainWindow::ShowMonitoring(bool on) {
   CheckMenuItem(popupMenu_.get(), IDM_MONITORING, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
   UpdateTrayIcon(on ? TrayLook::On : TrayLook::Off, on ? kTipEnabled : kTipDisabled);
+  // An offer to resume that is still up would now be out of date.
+  if (on) SetTrayBalloon(L"");
 }
+
+void MainWindow::OfferToResumeMonitoring(std::string_view notice) { SetTrayBalloon(Widen(notice)); }
 
 void MainWindow::ReportError(std::string_view message) {
   // The box is shown once the handler that found the error has returned:

@@ -58,12 +58,16 @@ class MainWindow final : public Window, private Timers, private SchedulerView, p
 
   // The countdown's controls, made once, at the first countdown.
   void CreateCountdownControls();
+  // Back to the top of the windows that stay on top, while it shows.
+  void RaiseCountdown();
   void RegisterHotkeys();
   void AddTrayIcon();
   // The tray icon's three looks; each is drawn for the taskbar's theme.
   enum class TrayLook { Start, On, Off };
   void LoadTrayIcons();
   void UpdateTrayIcon(TrayLook look, const wchar_t* tip = nullptr);  // no tip: it stays
+  // Shows a balloon at the tray icon; an empty text takes it away.
+  void SetTrayBalloon(const std::wstring& text);
   void OnTrayIcon(LPARAM mouseMessage);
   bool OnHotkey(WPARAM id);
   void OnOpenSettings();
@@ -83,6 +87,7 @@ class MainWindow final : public Window, private Timers, private SchedulerView, p
   void ShowCountdown() override;
   void HideCountdown() override;
   void ShowMonitoring(bool on) override;
+  void OfferToResumeMonitoring(std::string_view notice) override;
   void ReportError(std::string_view message) override;
   // SettingsHost
   void PauseScan() override;

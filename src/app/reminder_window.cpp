@@ -1,5 +1,7 @@
 #include "reminder_window.h"
 
+#include <cwchar>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -20,49 +22,66 @@ class ReminderWindow final : public Window {
  public:
   ReminderWindow(std::wstring text, std::wstring time) : text_(std::move(text)), time_(std::move(time)) {}
 
-  static HWND Open(HINSTANCE instance, HWND owner, std::wstring text, std::wstring time) {
+  static HWND Open(HINSTANCE instance, std::wstring text, std::wstring time) {
+    // Owned by no window: an owned window always stays above its owner, so
+    // a reminder owned by the main window could cover the countdown. And
+    // with a taskbar button of its own, a minimised reminder can be found
+    // again.
     return CreateOwnedByWindow(std::make_unique<ReminderWindow>(std::move(text), std::move(time)), instance,
-                               kReminderClassName, WS_EX_TOPMOST, L"Zorvik2021 提示",
-                               WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, owner);
+                               kReminderClassName, WS_EX_TOPMOST | WS_EX_APPWINDOW, L"Zorvik2021 提示",
+                               WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, nullptr);
   }
 
  private:
   void OnCreate() override {
-    // Drawn by the window itself: a static control cannot centre wrapped
-    // text vertically.
-    CreateControl(hwnd_, L"STATIC", text_.c_str(), SS_OWNERDRAW, kReminderTextId, {24, 16, 369, 105},
-                  textFont_.get());
+    CreateNoticeText();
     CreateControl(hwnd_, L"STATIC", time_.c_str(), SS_LEFT | SS_NOPREFIX, kReminderTimeId, {24, 135, 130, 13},
                   smallFont_.get());
     CreateControl(hwnd_, L"BUTTON", L"确定", BS_DEFPUSHBUTTON | WS_TABSTOP, kReminderOkId, {160, 128, 75, 25},
                   smallFont_.get());
   }
 
+  // The notice sits in the middle of its area when it fits there, and
+  // scrolls when it is longer. A read-only edit wraps it as a label would,
+  // and lets it be selected and copied.
+  void CreateNoticeText() {
+    constexpr RECT kArea{24, 16, 369, 105};  // left, top, width, height at 96 DPI
+    HWND notice = CreateNoticeEdit(kArea, 0);
+    const int lines = static_cast<int>(SendMessageW(notice, EM_GETLINECOUNT, 0, 0));
+    const int height = lines * LineHeight(notice);
+    if (height <= Scaled(kArea.bottom)) {
+      SetWindowPos(notice, nullptr, Scaled(kArea.left), Scaled(kArea.top) + (Scaled(kArea.bottom) - height) / 2,
+                   Scaled(kArea.right), height, SWP_NOZORDER | SWP_NOACTIVATE);
+      return;
+    }
+    // The scroll bar goes with the style the control is made with; Tab
+    // reaches the text so that the keys scroll it too.
+    DestroyWindow(notice);
+    CreateNoticeEdit(kArea, WS_VSCROLL | WS_TABSTOP);
+  }
+
+  HWND CreateNoticeEdit(const RECT& area, DWORD extraStyle) {
+    HWND notice = CreateControl(hwnd_, L"EDIT", L"", ES_MULTILINE | ES_READONLY | extraStyle, kReminderTextId,
+                                area, textFont_.get());
+    // The text starts where the area does, and keeps clear of a scroll bar.
+    // Set before the text, which then wraps once, to its final width.
+    SendMessageW(notice, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(0, Scaled(4)));
+    SetWindowTextW(notice, text_.c_str());
+    return notice;
+  }
+
+  int LineHeight(HWND control) const {
+    const UniqueWindowDc dc = GetWindowDc(control);
+    const SelectedObject font = SelectInto(dc.get(), textFont_.get());
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc.get(), &metrics);
+    return metrics.tmHeight;
+  }
+
   bool OnCommand(int id, int) override {
     // Esc closes it as the button does.
     if (id == kReminderOkId || id == IDCANCEL) DestroyWindow(hwnd_);
     return true;
-  }
-
-  std::optional<LRESULT> OnMessage(UINT message, WPARAM, LPARAM lParam) override {
-    if (message != WM_DRAWITEM) return std::nullopt;
-    DrawNotice(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-    return TRUE;
-  }
-
-  void DrawNotice(const DRAWITEMSTRUCT& item) const {
-    RECT area = item.rcItem;
-    FillRect(item.hDC, &area, GetSysColorBrush(COLOR_BTNFACE));
-    const SelectedObject font = SelectInto(item.hDC, textFont_.get());
-    SetBkMode(item.hDC, TRANSPARENT);
-    SetTextColor(item.hDC, RGB(0, 0, 0));
-    const UINT format = DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX;
-    RECT measured = area;
-    DrawTextW(item.hDC, text_.c_str(), -1, &measured, format | DT_CALCRECT);
-    const LONG height = measured.bottom - measured.top;
-    // Text taller than the label starts at its top and is cut at its bottom.
-    if (height < area.bottom - area.top) area.top += (area.bottom - area.top - height) / 2;
-    DrawTextW(item.hDC, text_.c_str(), -1, &area, format);
   }
 
   std::wstring text_, time_;
@@ -72,13 +91,31 @@ class ReminderWindow final : public Window {
 
 }  // namespace
 
-HWND ShowReminderWindow(HINSTANCE instance, HWND owner, std::string_view text, const LocalDateTime& now) {
-  const HWND hwnd = ReminderWindow::Open(instance, owner, Widen(text), Widen(ReminderTimeText(now)));
+HWND ShowReminderWindow(HINSTANCE instance, std::string_view text, const LocalDateTime& now,
+                        const std::vector<RECT>& keepClearOf) {
+  const HWND hwnd = ReminderWindow::Open(instance, Widen(text), Widen(ReminderTimeText(now)));
   if (!hwnd) return nullptr;
-  SizeAndCentre(hwnd, kClientWidth, kClientHeight);
+  SizeAndCentre(hwnd, kClientWidth, kClientHeight, keepClearOf);
   ShowWindow(hwnd, SW_SHOWNORMAL);
   SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   return hwnd;
+}
+
+std::vector<RECT> OpenReminderFrames() {
+  std::vector<RECT> frames;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM found) {
+        wchar_t className[32] = {};
+        GetClassNameW(window, className, static_cast<int>(std::size(className)));
+        RECT frame{};
+        if (wcscmp(className, kReminderClassName) == 0 && IsWindowVisible(window) && !IsIconic(window) &&
+            GetWindowRect(window, &frame))
+          reinterpret_cast<std::vector<RECT>*>(found)->push_back(frame);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&frames));
+  return frames;
 }
 
 }  // namespace zorvik

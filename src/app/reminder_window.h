@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string_view>
+#include <vector>
 
 #include "actions.h"
 
@@ -15,7 +16,12 @@ inline constexpr int kReminderTextId = 101;   // the notice text
 inline constexpr int kReminderTimeId = 102;   // the time
 inline constexpr int kReminderOkId = 103;  // "确定", closes the window
 
-// Opens the window, topmost, centred on the screen. `owner` may be null.
-HWND ShowReminderWindow(HINSTANCE instance, HWND owner, std::string_view text, const LocalDateTime& now);
+// Opens the window, topmost, centred on the screen unless that would cover
+// one of the frames `keepClearOf`.
+HWND ShowReminderWindow(HINSTANCE instance, std::string_view text, const LocalDateTime& now,
+                        const std::vector<RECT>& keepClearOf);
+
+// The frames of this thread's reminder windows that are open on the screen.
+std::vector<RECT> OpenReminderFrames();
 
 }  // namespace zorvik

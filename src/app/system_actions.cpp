@@ -62,7 +62,12 @@ void SystemActions::CloseOtherWindows() { platform::CloseOtherWindows(); }
 
 void SystemActions::ShowReminder(std::string_view text) {
   const ClockReading now = ReadClock();
-  ShowReminderWindow(instance_, mainWindow_, text, {now.year, now.month, now.day, now.hour, now.minute});
+  // The main window shows only as the countdown: a reminder that falls due
+  // with it must leave it in sight.
+  std::vector<RECT> countdown;
+  RECT frame{};
+  if (mainWindow_ && IsWindowVisible(mainWindow_) && GetWindowRect(mainWindow_, &frame)) countdown.push_back(frame);
+  ShowReminderWindow(instance_, text, {now.year, now.month, now.day, now.hour, now.minute}, countdown);
 }
 
 void SystemActions::OpenPath(std::string_view path) { platform::OpenPath(path); }

@@ -24,6 +24,10 @@ CountdownTexts CountdownTextsFor(std::string_view action) {
   return texts;
 }
 
+std::string CountdownCancelledNotice(std::string_view action) {
+  return "已" + CountdownTextsFor(action).cancelCaption + "，监控已暂停。点击此处恢复监控。";
+}
+
 Scheduler::Scheduler(const SchedulerPorts& ports) : ports_(ports) {}
 
 void Scheduler::Start() {
@@ -179,8 +183,10 @@ void Scheduler::CancelCountdown() {
   if (!counting_) return;
   EndWarningByButton();
   EndCountdown();
-  pendingAction_.reset();
+  const PowerAction action = std::exchange(pendingAction_, std::nullopt).value();
   SetMonitoring(false);
+  // A grey icon alone is easily missed, and then no task runs for days.
+  ports_.view.OfferToResumeMonitoring(CountdownCancelledNotice(PowerActionWord(action)));
 }
 
 void Scheduler::EndWarningByButton() {
@@ -239,6 +245,10 @@ void Scheduler::ExecutePendingAction() {
 }
 
 void Scheduler::ToggleMonitoring() { SetMonitoring(!monitoring_); }
+
+void Scheduler::ResumeMonitoring() {
+  if (!monitoring_) SetMonitoring(true);
+}
 
 void Scheduler::SetMonitoring(bool on) {
   monitoring_ = on;

@@ -21,6 +21,9 @@ namespace zorvik {
 // The texts of the countdown window for an action word ("关机", "断开拨号"...).
 CountdownTexts CountdownTextsFor(std::string_view action);
 
+// What the tray tells after the countdown for an action word was cancelled.
+std::string CountdownCancelledNotice(std::string_view action);
+
 struct SchedulerPorts {
   TaskStore& store;
   Actions& actions;
@@ -45,6 +48,9 @@ class Scheduler {
   void CancelCountdown();  // cancel
 
   void ToggleMonitoring();  // the monitoring switch of the tray menu
+  // The offer a cancel made was taken: monitoring comes back on, unless the
+  // user has switched it on meanwhile.
+  void ResumeMonitoring();
   bool monitoring() const { return monitoring_; }
   bool counting() const { return counting_; }
 

@@ -48,6 +48,9 @@ class SchedulerView {
   virtual void HideCountdown() = 0;
   // Check mark, tray icon and tip together.
   virtual void ShowMonitoring(bool on) = 0;
+  // Tells the user that a cancel has paused monitoring and offers to resume
+  // it; taking the offer comes back as Scheduler::ResumeMonitoring.
+  virtual void OfferToResumeMonitoring(std::string_view notice) = 0;
   // An error for the error box; shown after the current handler returns.
   virtual void ReportError(std::string_view message) = 0;
 };

@@ -30,6 +30,7 @@ class FakeView : public SchedulerView {
   void ShowCountdown() override { shown = true; }
   void HideCountdown() override { shown = false; }
   void ShowMonitoring(bool on) override { monitoringShown = on; }
+  void OfferToResumeMonitoring(std::string_view notice) override { offers.emplace_back(notice); }
   void ReportError(std::string_view message) override { errors.emplace_back(message); }
 
   CountdownTexts texts;
@@ -37,6 +38,7 @@ class FakeView : public SchedulerView {
   int position = 0, maximum = 0;
   bool shown = false;
   std::optional<bool> monitoringShown;
+  Lines offers;
   Lines errors;
 };
 
@@ -168,6 +170,11 @@ TEST(SchedulerTest, APowerTaskTheMachineCannotDoIsToldInsteadOfClosingPrograms) 
     r.scheduler.OnCountdownTimer();
     EXPECT_EQ(r.actions.lines, c.atTheEnd);
   }
+}
+
+TEST(CountdownTextsTest, TheCancelNoticeNamesTheActionAsTheCancelButtonDoes) {
+  EXPECT_EQ(CountdownCancelledNotice("关机"), "已取消关机，监控已暂停。点击此处恢复监控。");
+  EXPECT_EQ(CountdownCancelledNotice("断开拨号"), "已取消断开拨号，监控已暂停。点击此处恢复监控。");
 }
 
 TEST(SchedulerTest, EachTaskTypeRunsItsActionOrItsCountdown) {
@@ -475,6 +482,7 @@ TEST(SchedulerTest, RunNowAndCancelHandleTheSoundAndTheScan) {
     EXPECT_EQ(r.actions.lines, c.recorded);
     EXPECT_EQ(r.scheduler.monitoring(), !c.cancel);
     EXPECT_EQ(r.view.monitoringShown, c.cancel ? std::optional<bool>(false) : std::nullopt);
+    EXPECT_EQ(r.view.offers, c.cancel ? Lines{"已取消待机，监控已暂停。点击此处恢复监控。"} : Lines{});
     EXPECT_EQ(r.time.IsOn(TimerId::Scan), !c.cancel);
     EXPECT_FALSE(r.time.IsOn(TimerId::Countdown));
     if (c.cancel) {
@@ -483,6 +491,38 @@ TEST(SchedulerTest, RunNowAndCancelHandleTheSoundAndTheScan) {
       r.scheduler.RunPendingNow();  // a click that arrives after the window hid
       EXPECT_EQ(r.actions.lines, Lines{}) << "a cancelled countdown has nothing left to run";
     }
+  }
+}
+
+// The offer a cancel makes turns monitoring on only while it is still off:
+// a late click must not undo what the user chose from the menu meanwhile.
+TEST(SchedulerTest, TakingTheOfferAfterACancelResumesMonitoringOnlyWhileItIsOff) {
+  struct Case {
+    const char* name;
+    int menuSwitchesBeforeTheClick;
+  };
+  const Case cases[] = {
+      {"still off", 0},
+      {"switched on from the menu", 1},
+      {"switched on and off again from the menu", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig r;
+    r.settings.countdownSeconds = 30;
+    r.AddTask(kAt1401, "关闭计算机");
+    r.ScanAt1401();
+    r.scheduler.CancelCountdown();
+    ASSERT_EQ(r.view.offers, Lines{"已取消关机，监控已暂停。点击此处恢复监控。"});
+    for (int i = 0; i < c.menuSwitchesBeforeTheClick; ++i) r.scheduler.ToggleMonitoring();
+    const bool wasOn = r.scheduler.monitoring();
+    r.view.monitoringShown.reset();
+    r.scheduler.ResumeMonitoring();
+    EXPECT_TRUE(r.scheduler.monitoring());
+    EXPECT_TRUE(r.time.IsOn(TimerId::Scan));
+    EXPECT_EQ(r.view.monitoringShown, wasOn ? std::nullopt : std::optional<bool>(true));
+    EXPECT_FALSE(r.view.shown) << "the countdown does not come back";
+    EXPECT_EQ(r.actions.lines, Lines{}) << "the cancelled action stays cancelled";
   }
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cwchar>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -27,7 +28,7 @@ using Lines = std::vector<std::string>;
 
 constexpr UINT kTrayCallback = WM_USER + 1;
 constexpr int kRunNowButton = 201, kCancelCountdownButton = IDCANCEL;
-constexpr int kReminderOkButton = 103;
+constexpr int kReminderTextId = 101, kReminderOkButton = 103;
 constexpr int kSettingsAdd = 214;
 constexpr int kEditorDaily = 103, kEditorTypeBox = 135, kEditorArgument = 136, kEditorOk = 142;
 
@@ -187,7 +188,10 @@ TEST_F(RunningTest, AShutdownTaskCountsDownInItsWindowAndShutsDown) {
   EXPECT_TRUE(WaitForRecorded({"CloseOtherWindows", "ShutDown"}));
 }
 
-TEST_F(RunningTest, CancelRunsNothingAndSwitchesMonitoringOff) {
+// A cancel pauses monitoring and says so in a balloon at the tray icon; a
+// click on the balloon turns monitoring back on, and nothing else it tells
+// of does anything.
+TEST_F(RunningTest, CancelRunsNothingAndOffersToResumeMonitoringInABalloon) {
   Store({{L"每天14时37分", L"关闭计算机", L""}}, 30);
   HWND main = Start();
   ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }));
@@ -195,11 +199,130 @@ TEST_F(RunningTest, CancelRunsNothingAndSwitchesMonitoringOff) {
   SendMessageW(GetDlgItem(main, kCancelCountdownButton), BM_CLICK, 0, 0);
   EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(main); }));
   EXPECT_TRUE(WaitFor([] { return HasTip(L"Zorvik2024-禁用"); }));
-  Sleep(1500);
+  const std::wstring offer = L"已取消关机，监控已暂停。点击此处恢复监控。";
+  ASSERT_TRUE(WaitFor([&] { return HasTip(offer); })) << "no balloon";
+  Sleep(300);
+  testing::SaveScreenshot("cancel-balloon");
   EXPECT_EQ(Recorded(), Lines{}) << "a cancel closed nothing";
 
+  // Sent, not posted: each has been handled when the call returns.
+  SendMessageW(main, kTrayCallback, 100, NIN_BALLOONTIMEOUT);
+  SendMessageW(main, kTrayCallback, 100, NIN_BALLOONHIDE);
+  EXPECT_TRUE(HasTip(L"Zorvik2024-禁用")) << "a balloon that timed out or was closed switched monitoring on";
+
+  SendMessageW(main, kTrayCallback, 100, NIN_BALLOONUSERCLICK);
+  EXPECT_TRUE(HasTip(L"Zorvik2024-启用"));
+  EXPECT_TRUE(WaitFor([&] { return !HasTip(offer); })) << "the balloon stays up once monitoring is back";
+  SendMessageW(main, kTrayCallback, 100, NIN_BALLOONUSERCLICK);
+  EXPECT_TRUE(HasTip(L"Zorvik2024-启用")) << "a second click switched monitoring off again";
+
   PostMessageW(main, WM_COMMAND, 101, 0);  // 启用监控(&E)
-  EXPECT_TRUE(WaitFor([] { return HasTip(L"Zorvik2024-启用"); }));
+  EXPECT_TRUE(WaitFor([] { return HasTip(L"Zorvik2024-禁用"); }));
+}
+
+// The keyboard focus of the thread that owns `window`, seen from outside.
+HWND FocusOf(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
+}
+
+// Whether `upper` lies above `lower` among the screen's windows.
+bool IsAbove(HWND upper, HWND lower) {
+  for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT)) {
+    if (window == upper) return true;
+    if (window == lower) return false;
+  }
+  return false;
+}
+
+// As WaitFor, letting this thread's own windows answer meanwhile.
+bool WaitPumping(const std::function<bool()>& condition) {
+  return WaitFor([&] {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    return condition();
+  });
+}
+
+// A reminder due with a shutdown, before or after it in the list: both stay
+// in sight, the countdown stays above a window of another program that
+// stays on top, and coming back to it puts the focus on its cancel button.
+TEST_F(RunningTest, TheCountdownStaysInSightAndFocusesCancelWhenActivated) {
+  const Task reminderTask{L"每天14时37分", L"提醒", L"下班时间到。"}, shutdownTask{L"每天14时37分", L"关闭计算机", L""};
+  const struct {
+    const char* name;
+    std::vector<Task> tasks;
+  } cases[] = {
+      {"reminder-first", {reminderTask, shutdownTask}},
+      {"countdown-first", {shutdownTask, reminderTask}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Store(c.tasks, 120);
+    HWND main = Start();
+    HWND reminder = Shown(nullptr, L"Zorvik2021 提示");
+    ASSERT_TRUE(reminder);
+    ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }));
+    RECT countdownFrame{}, reminderFrame{}, overlap{};
+    GetWindowRect(main, &countdownFrame);
+    GetWindowRect(reminder, &reminderFrame);
+    EXPECT_FALSE(IntersectRect(&overlap, &countdownFrame, &reminderFrame)) << "one covers the other";
+    EXPECT_TRUE(GetWindowLongW(main, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    Sleep(200);
+    testing::SaveScreenshot(std::string("countdown-with-reminder-") + c.name);
+
+    // A new window that stays on top starts above all others.
+    HWND cover = CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"", WS_POPUP | WS_VISIBLE | WS_BORDER, countdownFrame.left,
+                                 countdownFrame.top, countdownFrame.right - countdownFrame.left,
+                                 countdownFrame.bottom - countdownFrame.top, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(cover);
+    SetForegroundWindow(cover);
+    EXPECT_TRUE(WaitPumping([&] { return IsAbove(main, cover); })) << "the countdown stays covered";
+    EXPECT_TRUE(WaitPumping([&] { return GetForegroundWindow() == cover; }));
+    SetForegroundWindow(main);
+    EXPECT_TRUE(WaitPumping([&] {
+      return GetForegroundWindow() == main && FocusOf(main) == GetDlgItem(main, kCancelCountdownButton);
+    })) << "the focus is not on the cancel button";
+    DestroyWindow(cover);
+    Stop();
+  }
+}
+
+// The button of the shell's taskbar that stands for `window`, or null.
+HWND TaskbarButtonOf(HWND window) {
+  HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr);
+  for (HWND button = GetWindow(taskbar, GW_CHILD); button; button = GetWindow(button, GW_HWNDNEXT)) {
+    if (GetWindowLongPtrW(button, GWLP_ID) == reinterpret_cast<LONG_PTR>(window) && IsWindowVisible(button))
+      return button;
+  }
+  return nullptr;
+}
+
+// A reminder with a long text: it scrolls, and once minimised it comes back
+// from its taskbar button.
+TEST_F(RunningTest, ALongReminderScrollsAndComesBackFromItsTaskbarButton) {
+  std::wstring text;
+  for (int i = 1; i <= 12; ++i) text += L"第" + std::to_wstring(i) + L"项：下午三点在二楼会议室开项目例会，请带上本周的进度表。";
+  Store({{L"每天14时37分", L"提醒", text}});
+  Start();
+  HWND reminder = Shown(nullptr, L"Zorvik2021 提示");
+  ASSERT_TRUE(reminder);
+  HWND notice = GetDlgItem(reminder, kReminderTextId);
+  EXPECT_EQ(WindowText(notice), text);
+  ASSERT_TRUE(GetWindowLongW(notice, GWL_STYLE) & WS_VSCROLL);
+  SendMessageW(notice, WM_VSCROLL, SB_BOTTOM, 0);
+  EXPECT_GT(SendMessageW(notice, EM_GETFIRSTVISIBLELINE, 0, 0), 0) << "the text does not scroll";
+  Sleep(200);
+  testing::SaveScreenshot("reminder-long-text-scrolled");
+
+  HWND button = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (button = TaskbarButtonOf(reminder)) != nullptr; })) << "no taskbar button";
+  PostMessageW(reminder, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  ASSERT_TRUE(WaitFor([&] { return IsIconic(reminder) != FALSE; }));
+  SendMessageW(button, BM_CLICK, 0, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsIconic(reminder) && IsWindowVisible(reminder); }))
+      << "the taskbar button does not bring it back";
 }
 
 // A stored countdown of -60 seconds used to end at the first tick, with no

@@ -118,6 +118,48 @@ TEST_F(ActionsTest, RemindersOpenSideBySideAndCloseOneByOne) {
   EXPECT_TRUE(IsWindowVisible(windows[1]));
 }
 
+// A text that fits sits in the middle of its area with no scroll bar; a
+// longer one scrolls, down to its last line, instead of being cut off.
+TEST_F(ActionsTest, AReminderCentresAShortTextAndScrollsALongOne) {
+  std::string longText;
+  for (int i = 1; i <= 20; ++i) longText += "第" + std::to_string(i) + "句：这是一段很长的提醒文字。";
+  actions.ShowReminder("下班时间到。");
+  actions.ShowReminder(longText);
+  PumpMessages(300);
+  const std::vector<HWND> windows = ReminderWindows();
+  ASSERT_EQ(windows.size(), 2u);
+  EXPECT_FALSE(testing::SaveScreenshot("reminder-long-text").empty());
+  for (HWND window : windows) {
+    const HWND text = GetDlgItem(window, kReminderTextId);
+    const std::wstring shown = testing::WindowText(text);
+    SCOPED_TRACE(testing::Narrow(shown.substr(0, 6)));
+    RECT box{};
+    GetWindowRect(text, &box);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&box), 2);
+    const int lines = static_cast<int>(SendMessageW(text, EM_GETLINECOUNT, 0, 0));
+    const bool scrolls = (GetWindowLongW(text, GWL_STYLE) & WS_VSCROLL) != 0;
+    if (shown == L"下班时间到。") {
+      EXPECT_FALSE(scrolls);
+      EXPECT_EQ(lines, 1);
+      EXPECT_NEAR(box.top - 16, 121 - box.bottom, 1) << "not in the middle of its area";
+      continue;
+    }
+    EXPECT_EQ(shown, Widen(longText)) << "the text is cut";
+    EXPECT_TRUE(scrolls);
+    EXPECT_EQ(box.top, 16);
+    EXPECT_EQ(box.bottom, 121);
+    EXPECT_EQ(SendMessageW(text, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+    SendMessageW(text, WM_VSCROLL, SB_BOTTOM, 0);
+    EXPECT_GT(SendMessageW(text, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+    RECT client{};
+    GetClientRect(text, &client);
+    const LRESULT last = SendMessageW(text, EM_POSFROMCHAR, shown.size() - 1, 0);
+    const int lastTop = static_cast<short>(HIWORD(last));
+    EXPECT_TRUE(lastTop >= 0 && lastTop < client.bottom) << "the last line cannot be scrolled into sight";
+    EXPECT_GT(lines, 5);
+  }
+}
+
 TEST_F(ActionsTest, CloseProgramByNameEndsEveryInstanceWhateverTheCase) {
   const fs::path idle = scratch.path() / "ZvkIdle.exe", other = scratch.path() / "ZvkOther.exe";
   fs::copy_file(HelperPath(), idle);
