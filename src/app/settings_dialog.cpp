@@ -26,8 +26,9 @@ struct Column {
   const wchar_t* header;
   int width;
 };
+// 时间 holds a one-off task's date and time whole ("一次2024/12/31日23时59分").
 constexpr std::array<Column, 5> kColumns = {
-    {{L"序号", 40}, {L"时间", 140}, {L"任务", 90}, {L"任务属性", 180}, {L"是否启用", 70}}};
+    {{L"序号", 40}, {L"时间", 180}, {L"任务", 90}, {L"任务属性", 140}, {L"是否启用", 70}}};
 
 std::wstring FileNameOf(const std::wstring& path) { return path.substr(path.find_last_of(L"\\/") + 1); }
 
@@ -38,6 +39,18 @@ LRESULT CALLBACK MinutesFilter(HWND edit, UINT message, WPARAM wParam, LPARAM lP
     if (!((c >= L'0' && c <= L'9') || c == L'.' || c == 8)) return 0;
   }
   return late::DefSubclassProc(edit, message, wParam, lParam);
+}
+
+// Enter on a selected row opens it, rather than pressing the default button.
+LRESULT CALLBACK ListKeys(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+  LRESULT result = late::DefSubclassProc(list, message, wParam, lParam);
+  if (message == WM_GETDLGCODE && lParam) {
+    const MSG& key = *reinterpret_cast<const MSG*>(lParam);
+    if (key.message == WM_KEYDOWN && key.wParam == VK_RETURN &&
+        SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED) >= 0)
+      result |= DLGC_WANTMESSAGE;
+  }
+  return result;
 }
 
 }  // namespace
@@ -62,6 +75,7 @@ void SettingsDialog::Build() {
                          WS_TABSTOP | WS_BORDER | WS_CLIPSIBLINGS | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
                          TaskListView, 8, 8, 525, 258);
   ListView_SetExtendedListViewStyle(list, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+  late::SetWindowSubclass(list, ListKeys, 0, 0);
   for (std::size_t i = 0; i < kColumns.size(); ++i) {
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
@@ -122,6 +136,7 @@ bool SettingsDialog::OnCommand(int id, int notification) {
     case ExportButton: OnExport(); return true;
     case EnableBox:
       if (notification == CBN_SELCHANGE) OnEnableBoxChanged();
+      if (notification == CBN_CLOSEUP) CloseEnableBox();
       return true;
     default: return false;
   }
@@ -129,11 +144,36 @@ bool SettingsDialog::OnCommand(int id, int notification) {
 
 bool SettingsDialog::OnNotify(const NMHDR& header) {
   if (header.idFrom != TaskListView) return false;
-  if (header.code == NM_CLICK) OnListClick();
-  if (header.code == LVN_COLUMNCLICK) OnColumnClick(reinterpret_cast<const NMLISTVIEW&>(header).iSubItem);
-  // The box stays on its cell, so it goes away when the rows move under it.
-  if (header.code == LVN_BEGINSCROLL) HideEnableBox();
+  switch (header.code) {
+    case NM_CLICK: OnListClick(); break;
+    // A double-click or Enter on a row.
+    case LVN_ITEMACTIVATE: OnModify(); break;
+    case LVN_KEYDOWN:
+      if (reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey == VK_DELETE) OnDelete();
+      break;
+    case LVN_ITEMCHANGED:
+      if (const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
+          (change.uChanged & LVIF_STATE) && ((change.uOldState ^ change.uNewState) & LVIS_SELECTED))
+        ShowRowButtons();
+      break;
+    case LVN_COLUMNCLICK: OnColumnClick(reinterpret_cast<const NMLISTVIEW&>(header).iSubItem); break;
+    // The box stays on its cell, so it goes away when the rows move under it.
+    case LVN_BEGINSCROLL: HideEnableBox(); break;
+    default: break;
+  }
   return false;
+}
+
+std::optional<LRESULT> SettingsDialog::OnMessage(UINT message, WPARAM, LPARAM lParam) {
+  if (message != WM_NOTIFY) return std::nullopt;
+  auto& draw = *reinterpret_cast<NMLVCUSTOMDRAW*>(lParam);
+  if (draw.nmcd.hdr.hwndFrom != Item(TaskListView) || draw.nmcd.hdr.code != NM_CUSTOMDRAW) return std::nullopt;
+  if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
+  if (draw.nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
+    const std::size_t index = draw.nmcd.dwItemSpec;
+    if (index < list_.rows().size() && ShownGreyed(list_.rows()[index])) draw.clrText = GetSysColor(COLOR_GRAYTEXT);
+  }
+  return CDRF_DODEFAULT;
 }
 
 bool SettingsDialog::OnClose() {
@@ -167,6 +207,33 @@ void SettingsDialog::ShowRows(std::optional<int> selectSlot) {
   }
   SendMessageW(list, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(list, nullptr, TRUE);
+  ShowSortArrow();
+  ShowRowButtons();
+}
+
+void SettingsDialog::ShowSortArrow() {
+  HWND header = ListView_GetHeader(Item(TaskListView));
+  const std::optional<SortOrder>& order = list_.sortOrder();
+  for (int column = 0; column < static_cast<int>(kColumns.size()); ++column) {
+    HDITEMW item{};
+    item.mask = HDI_FORMAT;
+    SendMessageW(header, HDM_GETITEMW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&item));
+    item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
+    if (order && static_cast<int>(order->column) == column) item.fmt |= order->ascending ? HDF_SORTUP : HDF_SORTDOWN;
+    SendMessageW(header, HDM_SETITEMW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&item));
+  }
+}
+
+void SettingsDialog::ShowRowButtons() {
+  const bool selected = SelectedSlot().has_value();
+  for (const int id : {ModifyButton, DeleteButton}) {
+    HWND button = Item(id);
+    // A greyed button cannot keep the keyboard.
+    if (!selected && GetFocus() == button) {
+      SendMessageW(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Item(TaskListView)), TRUE);
+    }
+    EnableWindow(button, selected);
+  }
 }
 
 void SettingsDialog::ShowOptions() {
@@ -190,8 +257,13 @@ std::optional<int> SettingsDialog::SelectedSlot() const {
   return list_.rows()[static_cast<std::size_t>(index)].slot;
 }
 
-void SettingsDialog::HideEnableBox() {
+void SettingsDialog::CloseEnableBox() {
+  if (GetFocus() == Item(EnableBox)) SetFocus(Item(TaskListView));
   ShowWindow(Item(EnableBox), SW_HIDE);
+}
+
+void SettingsDialog::HideEnableBox() {
+  CloseEnableBox();
   enableBoxSlot_.reset();
 }
 
@@ -213,8 +285,10 @@ void SettingsDialog::OpenEditor(std::optional<int> slot) {
 
 void SettingsDialog::TaskWritten(const TaskRecord& row) {
   HideEnableBox();
+  const auto selected = SelectedSlot();
   list_.TaskWritten(row);
-  ShowRows();
+  ShowRows(selected);
+  ListView_EnsureVisible(Item(TaskListView), static_cast<int>(*list_.RowOf(row.slot)), FALSE);
 }
 
 void SettingsDialog::Close() {
@@ -250,21 +324,20 @@ void SettingsDialog::OnBrowseSound() {
   if (const auto file = ChooseFileToOpen(hwnd_, options)) SetWindowTextW(Item(SoundPathEdit), file->c_str());
 }
 
+// Modify and Delete act on the selected row; without one their buttons are
+// greyed and the keys do nothing.
 void SettingsDialog::OnModify() {
   const auto slot = SelectedSlot();
-  if (!slot) {
-    ShowMessage(hwnd_, "请选择要修改的任务", L"错误", kFailed);
-    return;
-  }
+  if (!slot) return;
+  HideEnableBox();
   OpenEditor(slot);
 }
 
 void SettingsDialog::OnDelete() {
   const auto slot = SelectedSlot();
-  if (!slot) {
-    ShowMessage(hwnd_, "请选择要删除的任务", L"错误", kFailed);
-    return;
-  }
+  if (!slot) return;
+  const std::string question = DeleteQuestion(list_.rows()[*list_.RowOf(*slot)]);
+  if (ShowMessage(hwnd_, question, L"删除任务", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) return;
   HideEnableBox();
   context_.store.DeleteTask(*slot);
   list_.TaskDeleted(*slot);
@@ -300,7 +373,12 @@ void SettingsDialog::OnEnableBoxChanged() {
   item.iSubItem = static_cast<int>(TaskColumn::Enabled);
   const std::wstring text = Widen(flag);
   item.pszText = const_cast<wchar_t*>(text.c_str());
-  SendMessageW(Item(TaskListView), LVM_SETITEMTEXTW, *list_.RowOf(*enableBoxSlot_), reinterpret_cast<LPARAM>(&item));
+  const auto index = static_cast<int>(*list_.RowOf(*enableBoxSlot_));
+  HWND list = Item(TaskListView);
+  SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+  ListView_RedrawItems(list, index, index);  // greyed or not
+  // Picked with the keyboard on the closed box: the choice is made.
+  if (!SendMessageW(Item(EnableBox), CB_GETDROPPEDSTATE, 0, 0)) HideEnableBox();
 }
 
 void SettingsDialog::OnColumnClick(int column) {
@@ -311,7 +389,8 @@ void SettingsDialog::OnColumnClick(int column) {
 }
 
 void SettingsDialog::OnImport() {
-  const FileDialogOptions options{L"导入Zorvik设置", L"文本文件(*.txt)|*.txt|任何文件(*.*)|*.*", 1, {}};
+  // Any file, so that a file saved under another name shows too.
+  const FileDialogOptions options{L"导入Zorvik设置", L"文本文件(*.txt)|*.txt|任何文件(*.*)|*.*", 2, {}};
   const auto path = ChooseFileToOpen(hwnd_, options);
   if (!path) return;
   // One byte beyond the limit is enough to refuse a file as too large.
@@ -359,8 +438,9 @@ void SettingsDialog::ShowStore() {
 }
 
 void SettingsDialog::OnExport() {
-  const auto path = ChooseFileToSave(hwnd_, {L"导出Zorvik设置", L"文本文件(*.txt)|*.txt", 1, {}});
+  auto path = ChooseFileToSave(hwnd_, {L"导出Zorvik设置", L"文本文件(*.txt)|*.txt", 1, {}});
   if (!path) return;
+  *path += Widen(ExportExtensionToAdd(Narrow(*path)));
   const std::string text = ComposeSettingsFile(context_.store, LocalDateTimeText());
   switch (WriteWholeFile(*path, EncodeExportFile(text, EncodeGbk))) {
     case WriteOutcome::Written:

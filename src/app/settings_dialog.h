@@ -64,13 +64,22 @@ class SettingsDialog final : public Form, public TaskEditorHost {
   bool OnCommand(int id, int notification) override;
   bool OnNotify(const NMHDR& header) override;
   bool OnClose() override;
+  // Greys the rows of disabled tasks as the list draws them.
+  std::optional<LRESULT> OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void TaskWritten(const TaskRecord& row) override;
 
   void ShowRows(std::optional<int> selectSlot = std::nullopt);
+  void ShowSortArrow();
+  // 修改 and 删除 are there only for a selected row.
+  void ShowRowButtons();
   void ShowOptions();
   // The tasks and options as the store holds them now.
   void ShowStore();
   std::optional<int> SelectedSlot() const;
+  // The box goes with its drop-down list. Its task stays known: the choice
+  // may be reported after the list has closed.
+  void CloseEnableBox();
+  // The box goes, and its task with it.
   void HideEnableBox();
   void OpenEditor(std::optional<int> slot);
   void Close();

@@ -431,4 +431,9 @@ std::string EncodeExportFile(std::string_view text, GbkEncoder encodeGbk) {
   return utf8;
 }
 
+std::string_view ExportExtensionToAdd(std::string_view chosen) {
+  const std::string_view name = chosen.substr(chosen.find_last_of("\\/") + 1);  // npos + 1 is 0
+  return !name.empty() && name.find('.') == std::string_view::npos ? ".txt" : "";
+}
+
 }  // namespace zorvik

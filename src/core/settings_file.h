@@ -95,4 +95,10 @@ std::string DecodeImportFile(std::string_view bytes, GbkDecoder decodeGbk);
 // instead, which the import reads just as well, rather than losing characters.
 std::string EncodeExportFile(std::string_view text, GbkEncoder encodeGbk);
 
+// What an export adds to the path the user chose: ".txt" to a file name
+// typed without an extension, so that the file is found among text files;
+// nothing to a name with an extension, or ending in "." (Windows' way of
+// asking for none).
+std::string_view ExportExtensionToAdd(std::string_view chosen);
+
 }  // namespace zorvik

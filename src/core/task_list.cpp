@@ -56,6 +56,7 @@ std::optional<std::size_t> TaskList::RowOf(int slot) const {
 }
 
 void TaskList::SortBy(TaskColumn column, bool ascending, GbkEncoder encodeGbk) {
+  sortOrder_ = SortOrder{column, ascending};
   const auto before = [ascending](const auto& a, const auto& b) { return ascending ? a < b : b < a; };
   if (column == TaskColumn::Number) {
     std::stable_sort(rows_.begin(), rows_.end(),
@@ -85,12 +86,21 @@ void TaskList::TaskDeleted(int slot) {
 }
 
 void TaskList::TaskWritten(const TaskRecord& row) {
-  std::erase_if(rows_, [&](const TaskRecord& old) { return old.slot == row.slot; });
-  rows_.push_back(row);
+  if (const auto index = RowOf(row.slot)) {
+    rows_[*index] = row;
+  } else {
+    rows_.push_back(row);
+  }
 }
 
 void TaskList::SetEnableFlag(int slot, std::string_view flag) {
   if (const auto index = RowOf(slot)) rows_[*index].enableFlag = flag;
+}
+
+bool ShownGreyed(const TaskRecord& row) { return row.enableFlag != kEnabledFlag; }
+
+std::string DeleteQuestion(const TaskRecord& row) {
+  return "确定要删除任务“" + row.scheduleText + " " + row.taskTypeName + "”吗？";
 }
 
 }  // namespace zorvik

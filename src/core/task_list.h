@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +31,13 @@ class SortDirection {
   bool ascending_ = false;
 };
 
+// How the rows were last sorted; the header shows it with an arrow.
+struct SortOrder {
+  TaskColumn column;
+  bool ascending;
+  bool operator==(const SortOrder&) const = default;
+};
+
 class TaskList {
  public:
   TaskList() = default;
@@ -43,19 +51,29 @@ class TaskList {
   // letters A-Z folded to a-z; a character that 936 cannot carry sorts after
   // every one it can. Equal rows keep their order.
   void SortBy(TaskColumn column, bool ascending, GbkEncoder encodeGbk);
+  // None while the rows stand in slot order, as read from the store.
+  const std::optional<SortOrder>& sortOrder() const { return sortOrder_; }
 
   // After the store deleted `slot`: its row goes, and every row above it
   // takes the number its task now has, wherever the row stands.
   void TaskDeleted(int slot);
 
-  // After the editor wrote `row`: the task's old row goes and the new one
-  // is added at the bottom.
+  // After the editor wrote `row`: an edited task's row shows the new texts
+  // where it stands, a new task's row is added at the bottom.
   void TaskWritten(const TaskRecord& row);
 
   void SetEnableFlag(int slot, std::string_view flag);
 
  private:
   std::vector<TaskRecord> rows_;
+  std::optional<SortOrder> sortOrder_;
 };
+
+// A row is shown greyed when the scan passes its task by: only the exact
+// flag "启用" runs a task.
+bool ShownGreyed(const TaskRecord& row);
+
+// What the user is asked before the task of `row` is deleted.
+std::string DeleteQuestion(const TaskRecord& row);
 
 }  // namespace zorvik

@@ -18,8 +18,8 @@ struct FileDialogOptions {
 
 // The chosen file's full path, or none when the user cancels.
 std::optional<std::wstring> ChooseFileToOpen(HWND owner, const FileDialogOptions& options);
-// No default extension and no question before replacing a file: the name
-// the user typed is the name written.
+// The dialog adds no extension and asks nothing before replacing a file:
+// what becomes of the typed name is the caller's decision.
 std::optional<std::wstring> ChooseFileToSave(HWND owner, const FileDialogOptions& options);
 
 // The shell's folder browser with `prompt` above the tree; empty when the

@@ -452,5 +452,23 @@ TEST(SettingsFileDecodeTest, RefusesAFileLargerThanTenMegabytes) {
             "这个文件大于10 MB，不是可以导入的设置文件，没有导入任何内容。");
 }
 
+TEST(ExportExtensionTest, ANameWithoutExtensionGetsTxt) {
+  const struct {
+    const char* chosen;
+    const char* written;
+  } cases[] = {
+      {"C:\\导出\\设置", "C:\\导出\\设置.txt"},
+      {"设置", "设置.txt"},
+      {"C:\\v1.2\\设置", "C:\\v1.2\\设置.txt"},  // a dot in a folder is no extension
+      {"C:/v1.2/设置", "C:/v1.2/设置.txt"},
+      {"C:\\导出\\设置.txt", "C:\\导出\\设置.txt"},
+      {"C:\\导出\\设置.ini", "C:\\导出\\设置.ini"},
+      {"C:\\导出\\设置.", "C:\\导出\\设置."},  // a trailing dot asks for no extension
+      {"C:\\导出\\.zorvik", "C:\\导出\\.zorvik"},
+      {"C:\\导出\\", "C:\\导出\\"},  // no name: nothing to add to
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.chosen + std::string(ExportExtensionToAdd(c.chosen)), c.written) << c.chosen;
+}
+
 }  // namespace
 }  // namespace zorvik

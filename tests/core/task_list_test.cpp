@@ -149,16 +149,34 @@ TEST(TaskListTest, DeleteRenumbersTheRowsAboveWhereverTheyStand) {
   EXPECT_EQ(Slots(last), (std::vector<int>{1}));
 }
 
-TEST(TaskListTest, AWrittenTaskReplacesItsRowAtTheBottom) {
-  TaskList list({Row(1, "a"), Row(2, "b"), Row(3, "c")});
-  list.TaskWritten(Row(2, "b2", "提醒", "禁用"));
+TEST(TaskListTest, AnEditedTaskKeepsItsPlaceAndANewOneGoesToTheBottom) {
+  TaskList list({Row(3, "c"), Row(1, "a"), Row(2, "b")});
+  list.TaskWritten(Row(1, "a2", "提醒", "禁用"));
   list.TaskWritten(Row(4, "d"));
-  EXPECT_EQ(Slots(list), (std::vector<int>{1, 3, 2, 4}));
-  EXPECT_EQ(list.rows()[2].scheduleText, "b2");
+  EXPECT_EQ(Slots(list), (std::vector<int>{3, 1, 2, 4}));
+  EXPECT_EQ(list.rows()[1].scheduleText, "a2");
+  EXPECT_EQ(list.rows()[1].enableFlag, "禁用");
 
   list.SetEnableFlag(3, "禁用");
-  EXPECT_EQ(list.rows()[1].enableFlag, "禁用");
+  EXPECT_EQ(list.rows()[0].enableFlag, "禁用");
   EXPECT_EQ(list.RowOf(9), std::nullopt);
+}
+
+TEST(TaskListTest, RemembersTheLastSortUntilTheRowsAreReadAgain) {
+  TaskList list({Row(1, "a"), Row(2, "b")});
+  EXPECT_EQ(list.sortOrder(), std::nullopt);
+  list.SortBy(TaskColumn::Schedule, false, FakeGbk);
+  list.SortBy(TaskColumn::Type, true, FakeGbk);
+  list.TaskDeleted(1);
+  list.TaskWritten(Row(2, "b2"));
+  EXPECT_EQ(list.sortOrder(), (SortOrder{TaskColumn::Type, true}));
+  list = TaskList({Row(1, "a")});
+  EXPECT_EQ(list.sortOrder(), std::nullopt);
+}
+
+TEST(TaskListTest, OnlyTasksThatRunAreShownInFullColour) {
+  for (const char* flag : {"禁用", "", "启用 ", "其他"}) EXPECT_TRUE(ShownGreyed(Row(1, "a", "提醒", flag))) << flag;
+  EXPECT_FALSE(ShownGreyed(Row(1, "a", "提醒", "启用")));
 }
 
 }  // namespace

@@ -520,7 +520,10 @@ TEST_F(RunningTest, EveryWindowFitsAtThisDpi) {
     EXPECT_FALSE(testing::SaveScreenshot(name + "-" + dpi, window).empty());
   };
 
-  Store({{L"每天14时37分", L"提醒", L"下班时间到。"}, {L"每天14时37分", L"关闭计算机", L""}}, 120);
+  // The last task, never due, shows the longest schedule text in the settings list.
+  Store({{L"每天14时37分", L"提醒", L"下班时间到。"}, {L"每天14时37分", L"关闭计算机", L""},
+         {L"一次2024/12/28日23时58分", L"清理系统垃圾", L""}},
+        120);
   HWND main = Start();
   HWND reminder = Shown(nullptr, L"Zorvik2021 提示");
   ASSERT_TRUE(reminder);

@@ -1,9 +1,14 @@
 // The settings dialog in the real program: opened from the tray menu, one at
-// a time, adding a task through the editor as a user would.
+// a time, its task list worked with the mouse and the keys, a task added
+// through the editor, and the export and import files chosen as a user would.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <commctrl.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "program.h"
 
@@ -16,12 +21,14 @@ using testing::QueryStore;
 using testing::FieldMessageOf;
 using testing::FocusIn;
 using testing::WaitFor;
+using testing::WindowText;
 
 constexpr UINT kSettingsCommand = 104, kExitCommand = 117;
 // Control identifiers of the settings dialog and the task editor.
 constexpr int kAdd = 214, kCancel = 212, kDaily = 103, kTypeBox = 135, kEditorOk = 142;
 constexpr int kSettingsOk = 211, kCountdownMinutes = 231;
 constexpr int kIdle = 101, kIdleMinutes = 111, kArgument = 136, kBackupTarget = 137;
+constexpr int kTaskList = 201, kModify = 215, kDelete = 216, kImport = 217, kExport = 218, kEditorCancel = 143;
 
 int VisibleWindows(DWORD process, const wchar_t* className) {
   int count = 0;
@@ -38,7 +45,124 @@ class SettingsTest : public ::testing::Test {
  protected:
   void SetUp() override { testing::DeleteKey32(HKEY_LOCAL_MACHINE, testing::kStoreKey); }
   void TearDown() override { testing::DeleteKey32(HKEY_LOCAL_MACHINE, testing::kStoreKey); }
+
+  // The store the program finds: tasks of schedule, type and flag.
+  static void StoreTasks(const std::vector<std::vector<std::wstring>>& tasks) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, testing::kStoreKey, 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    UniqueHKey owned(key);
+    const DWORD count = static_cast<DWORD>(tasks.size());
+    RegSetValueExW(key, L"TaskNum", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count), sizeof count);
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+      const std::wstring n = std::to_wstring(i + 1);
+      const std::wstring values[] = {tasks[i][0], tasks[i][1], L"", tasks[i][2]};
+      for (int field = 0; field < 4; ++field) {
+        const std::wstring name = L"ABCD"[field] + n;
+        RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(values[field].c_str()),
+                       static_cast<DWORD>((values[field].size() + 1) * sizeof(wchar_t)));
+      }
+    }
+  }
+
+  // Starts the program and opens its settings dialog from the tray menu.
+  HWND OpenSettings() {
+    program_ = std::make_unique<Program>(ZORVIK_EXE);
+    EXPECT_TRUE(WaitFor([&] { return (main_ = program_->MainWindow()) != nullptr; }));
+    PostMessageW(main_, WM_COMMAND, kSettingsCommand, 0);
+    return Shown(L"TForm3", L"设置");
+  }
+  // A window of the program once it shows, or null.
+  HWND Shown(const wchar_t* className, const wchar_t* title) const {
+    HWND window = nullptr;
+    WaitFor([&] {
+      return (window = FindProcessWindow(program_->id(), className, title)) != nullptr && IsWindowVisible(window);
+    });
+    return window && IsWindowVisible(window) ? window : nullptr;
+  }
+  void Exit() {
+    PostMessageW(main_, WM_COMMAND, kExitCommand, 0);
+    EXPECT_TRUE(program_->Ended());
+  }
+
+  std::unique_ptr<Program> program_;
+  HWND main_ = nullptr;
 };
+
+TEST_F(SettingsTest, TheTaskListAnswersTheMouseAndTheKeys) {
+  StoreTasks({{L"每天8时0分", L"提醒", L"启用"}, {L"空闲10分钟", L"关闭计算机", L"禁用"}});
+  HWND dialog = OpenSettings();
+  ASSERT_TRUE(dialog);
+  HWND list = GetDlgItem(dialog, kTaskList), modify = GetDlgItem(dialog, kModify), remove = GetDlgItem(dialog, kDelete);
+  EXPECT_FALSE(IsWindowEnabled(modify) || IsWindowEnabled(remove)) << "greyed without a selected row";
+
+  // A double-click on the first row, then Enter on it, each open its task.
+  const auto opensTheFirstTask = [&](const char* how) {
+    HWND editor = Shown(L"TForm5", L"任务");
+    ASSERT_TRUE(editor) << how;
+    EXPECT_EQ(SendMessageW(GetDlgItem(editor, kDaily), BM_GETCHECK, 0, 0), BST_CHECKED) << how;
+    PostMessageW(GetDlgItem(editor, kEditorCancel), BM_CLICK, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(editor); }));
+  };
+  RECT header{};
+  GetWindowRect(reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0)), &header);
+  const LPARAM firstRow = MAKELPARAM(10, header.bottom - header.top + 4);
+  for (UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP})
+    PostMessageW(list, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, firstRow);
+  opensTheFirstTask("double-click");
+  EXPECT_TRUE(IsWindowEnabled(modify) && IsWindowEnabled(remove));
+  PostMessageW(list, WM_KEYDOWN, VK_RETURN, 0);
+  opensTheFirstTask("Enter");
+
+  // The Delete key asks first, 否 being the default.
+  for (const int answer : {IDNO, IDYES}) {
+    PostMessageW(list, WM_KEYDOWN, VK_DELETE, 0);
+    HWND question = Shown(L"#32770", L"删除任务");
+    ASSERT_TRUE(question);
+    EXPECT_EQ(WindowText(GetDlgItem(question, 0xFFFF)), L"确定要删除任务“每天8时0分 提醒”吗？");
+    EXPECT_EQ(GetWindowLongW(GetDlgItem(question, IDNO), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+    PostMessageW(question, WM_COMMAND, answer, 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(question); }));
+  }
+  EXPECT_TRUE(WaitFor([] { return QueryStore().find(L"TaskNum    REG_DWORD    0x1") != std::wstring::npos; }));
+  EXPECT_NE(QueryStore().find(L"A1    REG_SZ    空闲10分钟"), std::wstring::npos);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindowEnabled(modify) && !IsWindowEnabled(remove); }));
+  testing::SaveScreenshot("settings-dialog-after-a-delete", dialog);
+  Exit();
+}
+
+TEST_F(SettingsTest, AnExportedFileIsFoundByTheImport) {
+  HWND dialog = OpenSettings();
+  ASSERT_TRUE(dialog);
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  const std::filesystem::path typed = std::filesystem::path(temp) / L"zorvik-导出";
+  std::filesystem::remove(typed.wstring() + L".txt");
+
+  PostMessageW(GetDlgItem(dialog, kExport), BM_CLICK, 0, 0);
+  HWND save = Shown(L"#32770", L"导出Zorvik设置");
+  ASSERT_TRUE(save);
+  SendMessageW(GetDlgItem(save, 1148), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
+  HWND ok = nullptr;  // the button with id 1, not the toolbar that shares the id
+  while ((ok = FindWindowExW(save, ok, L"Button", nullptr)) != nullptr && GetDlgCtrlID(ok) != IDOK) {
+  }
+  PostMessageW(ok, BM_CLICK, 0, 0);
+  EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(typed.wstring() + L".txt"); }));
+  EXPECT_FALSE(std::filesystem::exists(typed));
+
+  PostMessageW(GetDlgItem(dialog, kImport), BM_CLICK, 0, 0);
+  HWND open = Shown(L"#32770", L"导入Zorvik设置");
+  ASSERT_TRUE(open);
+  HWND types = GetDlgItem(open, 1136);
+  wchar_t chosen[64] = {};
+  SendMessageW(types, CB_GETLBTEXT, SendMessageW(types, CB_GETCURSEL, 0, 0), reinterpret_cast<LPARAM>(chosen));
+  EXPECT_STREQ(chosen, L"任何文件(*.*)");
+  PostMessageW(open, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(open); }));
+  std::filesystem::remove(typed.wstring() + L".txt");
+  Exit();
+}
 
 TEST_F(SettingsTest, TheTrayItemOpensOneDialogInWhichATaskIsAdded) {
   Program program(ZORVIK_EXE);

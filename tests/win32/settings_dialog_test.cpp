@@ -5,6 +5,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -89,6 +90,30 @@ class SettingsDialogTest : public StoreTest {
     click.iSubItem = column;
     SendMessageW(dialog->hwnd(), WM_NOTIFY, D::TaskListView, reinterpret_cast<LPARAM>(&click));
     Pump();
+  }
+  // A key pressed on the list, through the dialog's keyboard handling.
+  void PressKey(WORD key) {
+    SetFocus(Item(D::TaskListView));
+    PostMessageW(Item(D::TaskListView), WM_KEYDOWN, key, 0);
+    Pump();
+  }
+  // Does what opens the delete question, answers it with `id` and reports
+  // what it asked and whether 否 was its default.
+  struct Question {
+    std::wstring text;
+    bool noIsDefault = false;
+  };
+  template <typename Action>
+  Question AnswerDelete(int id, Action action) {
+    Question question;
+    Answer box(L"删除任务", [&](HWND window) {
+      const LONG style = GetWindowLongW(GetDlgItem(window, IDNO), GWL_STYLE);
+      question.noIsDefault = (style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+      Press(id)(window);
+    });
+    action();
+    question.text = box.get().text;
+    return question;
   }
   // Clicks `button` and answers the message box it opens with `id`.
   ModalWindow ClickAnswering(int button, const std::wstring& title, int id = IDOK) {
@@ -218,22 +243,71 @@ TEST_F(SettingsDialogTest, TheMinutesBoxTakesDigitsAndAPointOnly) {
   EXPECT_EQ(WindowText(Item(D::CountdownMinutesEdit)), L"1.");
 }
 
-TEST_F(SettingsDialogTest, ModifyAndDeleteNeedASelectedRow) {
+TEST_F(SettingsDialogTest, ModifyAndDeleteAreGreyedWithoutASelectedRow) {
   Open();
-  EXPECT_EQ(ClickAnswering(D::ModifyButton, L"错误").text, L"请选择要修改的任务");
-  EXPECT_EQ(ClickAnswering(D::DeleteButton, L"错误").text, L"请选择要删除的任务");
+  const auto greyed = [&] {
+    const bool modify = IsWindowEnabled(Item(D::ModifyButton)), remove = IsWindowEnabled(Item(D::DeleteButton));
+    EXPECT_EQ(modify, remove);
+    return !modify && !remove;
+  };
+  EXPECT_TRUE(greyed());
+  PressKey(VK_DELETE);
+  PressKey(VK_HOME);  // selects the first row, as a user's key does
+  EXPECT_FALSE(greyed());
+  SelectRow(Item(D::TaskListView), -1);
+  EXPECT_TRUE(greyed());
   EXPECT_EQ(std::get<std::int32_t>(key.values["TaskNum"]), 3);
+
+  // The focused button goes grey with the deleted row: the keyboard moves to the list.
+  SelectRow(Item(D::TaskListView), 0);
+  SetFocus(Item(D::DeleteButton));
+  AnswerDelete(IDYES, [&] { Click(Item(D::DeleteButton)); });
+  EXPECT_TRUE(greyed());
+  EXPECT_EQ(GetFocus(), Item(D::TaskListView));
   EXPECT_TRUE(dialog->OpenEditors().empty());
 }
 
-TEST_F(SettingsDialogTest, HeaderClicksSortDescendingFirstThenFlipAcrossOpenings) {
+TEST_F(SettingsDialogTest, DeleteAsksFirstWithNoAsTheDefault) {
   Open();
+  SelectRow(Item(D::TaskListView), 1);
+  const Question button = AnswerDelete(IDNO, [&] { Click(Item(D::DeleteButton)); });
+  EXPECT_EQ(button.text, L"确定要删除任务“每周7日22时5分 关闭计算机”吗？");
+  EXPECT_TRUE(button.noIsDefault);
+  EXPECT_EQ(std::get<std::int32_t>(key.values["TaskNum"]), 3);
+  EXPECT_EQ(ListedRows().size(), 3u);
+
+  // The Delete key asks the same.
+  EXPECT_EQ(AnswerDelete(IDYES, [&] { PressKey(VK_DELETE); }).text, button.text);
+  EXPECT_EQ(std::get<std::int32_t>(key.values["TaskNum"]), 2);
+  EXPECT_EQ(Text(key, "A2"), "空闲10分钟");
+  EXPECT_EQ(ListedRows().size(), 2u);
+}
+
+TEST_F(SettingsDialogTest, HeaderClicksSortDescendingFirstThenFlipAcrossOpenings) {
+  // The arrow of each column's header: "", "up" or "down".
+  const auto arrows = [&] {
+    HWND header = ListView_GetHeader(Item(D::TaskListView));
+    std::vector<std::string> shown;
+    for (int column = 0; column < 5; ++column) {
+      HDITEMW item{};
+      item.mask = HDI_FORMAT;
+      Header_GetItem(header, column, &item);
+      shown.push_back((item.fmt & HDF_SORTUP) ? "up" : (item.fmt & HDF_SORTDOWN) ? "down" : "");
+    }
+    return shown;
+  };
+  Open();
+  EXPECT_EQ(arrows(), (std::vector<std::string>{"", "", "", "", ""}));
   ClickHeader(0);
   EXPECT_EQ(ListedRows()[0][0], L"3");
+  EXPECT_EQ(arrows(), (std::vector<std::string>{"down", "", "", "", ""}));
   ClickHeader(1);  // another column: ascending now, texts in GBK order, 空 (kong) before 每 (mei)
   EXPECT_EQ(ListedRows()[0][1], L"空闲10分钟");
+  EXPECT_EQ(arrows(), (std::vector<std::string>{"", "up", "", "", ""}));
+  SaveScreenshot("settings-dialog-sorted", dialog->hwnd());
   dialog.reset();
   Open();
+  EXPECT_EQ(arrows(), (std::vector<std::string>{"", "", "", "", ""})) << "rows in slot order again";
   ClickHeader(4);  // the direction outlives the dialog: descending again, 启 (qi) before 禁 (jin)
   EXPECT_EQ(ListedRows()[0][4], L"启用");
 }
@@ -254,7 +328,7 @@ TEST_F(SettingsDialogTest, DeleteRenumbersTheRowsAboveWhateverTheirOrder) {
   Open();
   ClickHeader(0);  // rows 3, 2, 1
   SelectRow(Item(D::TaskListView), 1);
-  Click(Item(D::DeleteButton));
+  AnswerDelete(IDYES, [&] { Click(Item(D::DeleteButton)); });
 
   EXPECT_EQ(ListedRows(), (Rows{{L"2", L"空闲10分钟", L"打开文件", L"C:\\a.mp3", L"启用"},
                                 {L"1", L"每天8时0分", L"提醒", L"下班时间到。", L"启用"}}));
@@ -279,9 +353,24 @@ TEST_F(SettingsDialogTest, TheEnableBoxChangesOnlyTheTaskOfItsRow) {
   Pick(box, L"启用");
   EXPECT_EQ(Text(key, "D2"), "启用");
   EXPECT_EQ(ListedRows()[1][4], L"启用");
+  EXPECT_FALSE(IsWindowVisible(box)) << "the box closes once the choice is made";
+
+  // Picked in the open drop-down: the box goes when the list closes, and a
+  // choice reported after that still reaches the task of its row.
+  ClickRow(1);
+  SendMessageW(box, CB_SHOWDROPDOWN, TRUE, 0);
+  Pick(box, L"禁用");
+  EXPECT_TRUE(IsWindowVisible(box));
+  SendMessageW(box, CB_SHOWDROPDOWN, FALSE, 0);
+  Pump();
+  EXPECT_FALSE(IsWindowVisible(box));
+  Pick(box, L"启用");
+  EXPECT_EQ(Text(key, "D2"), "启用");
+  EXPECT_EQ(Text(key, "D1"), "启用");
 
   // Deleting the row takes the box away: its slot now names the next task.
-  Click(Item(D::DeleteButton));
+  ClickRow(1);
+  AnswerDelete(IDYES, [&] { Click(Item(D::DeleteButton)); });
   EXPECT_FALSE(IsWindowVisible(box));
   Pick(box, L"禁用");
   EXPECT_EQ(Text(key, "D1"), "启用");
@@ -310,8 +399,9 @@ TEST_F(SettingsDialogTest, AddWritesANewTaskAndAppendsItsRow) {
   EXPECT_EQ(ListedRows(), (Rows{{L"1", L"每天22时30分", L"关闭计算机", L"", L"启用"}}));
 }
 
-TEST_F(SettingsDialogTest, ModifyKeepsTheFlagAndMovesTheRowToTheBottom) {
+TEST_F(SettingsDialogTest, ModifyKeepsTheFlagAndTheRowsPlace) {
   Open();
+  ClickHeader(0);  // rows 3, 2, 1
   SelectRow(Item(D::TaskListView), 1);
   Click(Item(D::ModifyButton));
   TaskEditor* editor = OnlyEditor();
@@ -319,12 +409,113 @@ TEST_F(SettingsDialogTest, ModifyKeepsTheFlagAndMovesTheRowToTheBottom) {
   EXPECT_TRUE(IsChecked(editor->Item(E::WeeklyOption)));
   EXPECT_EQ(WindowText(editor->Item(E::WeekDayBox)), L"0");  // Sunday stored as 7 shows as 0
   EXPECT_EQ(WindowText(editor->Item(E::TaskTypeBox)), L"关闭计算机");
+  SelectRow(Item(D::TaskListView), 2);
   Click(editor->Item(E::OkButton));
 
   EXPECT_EQ(Text(key, "A2"), "每周0日22时5分");
   EXPECT_EQ(Text(key, "D2"), "禁用");
-  EXPECT_EQ(ListedRows().back(), (std::vector<std::wstring>{L"2", L"每周0日22时5分", L"关闭计算机", L"", L"禁用"}));
-  EXPECT_EQ(ListedRows().size(), 3u);
+  const Rows rows = ListedRows();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1], (std::vector<std::wstring>{L"2", L"每周0日22时5分", L"关闭计算机", L"", L"禁用"}));
+  EXPECT_EQ(rows[0][0] + rows[2][0], L"31");
+  EXPECT_EQ(ListView_GetNextItem(Item(D::TaskListView), -1, LVNI_SELECTED), 2) << "the selection stays";
+}
+
+TEST_F(SettingsDialogTest, DoubleClickOrEnterOnARowOpensItsTask) {
+  Open();
+  HWND list = Item(D::TaskListView);
+  RECT row{LVIR_BOUNDS, 0, 0, 0};
+  SendMessageW(list, LVM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&row));
+  const LPARAM where = MAKELPARAM(row.left + 10, (row.top + row.bottom) / 2);
+  for (UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP})
+    PostMessageW(list, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, where);
+  Pump();
+  TaskEditor* editor = OnlyEditor();
+  ASSERT_NE(editor, nullptr) << "a double-click opens the row";
+  EXPECT_TRUE(IsChecked(editor->Item(E::IdleOption)));
+  EXPECT_FALSE(IsWindowVisible(Item(D::EnableBox)));
+  editor->Close();
+
+  SelectRow(list, 1);
+  PressKey(VK_RETURN);
+  editor = OnlyEditor();
+  ASSERT_NE(editor, nullptr) << "Enter opens the row";
+  EXPECT_TRUE(IsChecked(editor->Item(E::WeeklyOption)));
+  EXPECT_TRUE(dialog->IsOpen());
+  editor->Close();
+
+  SelectRow(list, -1);
+  PressKey(VK_RETURN);
+  EXPECT_FALSE(dialog->IsOpen()) << "without a row Enter cancels, as anywhere in the dialog";
+  EXPECT_TRUE(dialog->OpenEditors().empty());
+}
+
+// The darkest pixel of each row as the list draws itself: a greyed row has
+// no black in it.
+std::vector<int> DarkestPerRow(HWND list) {
+  RECT client{};
+  GetClientRect(list, &client);
+  HDC screen = GetDC(list);
+  UniqueGdi<HBITMAP> bitmap(CreateCompatibleBitmap(screen, client.right, client.bottom));
+  HDC memory = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(memory, bitmap.get());
+  SendMessageW(list, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT | PRF_ERASEBKGND);
+  std::vector<int> darkest;
+  const int rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  for (int index = 0; index < rows; ++index) {
+    RECT row{LVIR_LABEL, 0, 0, 0};
+    SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&row));
+    int least = 255;
+    for (int y = row.top + 1; y < row.bottom - 1; ++y) {
+      for (int x = 0; x < client.right; ++x) {
+        const COLORREF pixel = GetPixel(memory, x, y);
+        least = std::min({least, static_cast<int>(GetRValue(pixel)), static_cast<int>(GetGValue(pixel)),
+                          static_cast<int>(GetBValue(pixel))});
+      }
+    }
+    darkest.push_back(least);
+  }
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  ReleaseDC(list, screen);
+  return darkest;
+}
+
+TEST_F(SettingsDialogTest, DisabledTasksAreShownGreyed) {
+  Open();
+  HWND list = Item(D::TaskListView);
+  const int grey = GetRValue(GetSysColor(COLOR_GRAYTEXT));
+  std::vector<int> darkest = DarkestPerRow(list);
+  ASSERT_EQ(darkest.size(), 3u);
+  EXPECT_LT(darkest[0], grey / 2);
+  EXPECT_GE(darkest[1], grey - 8) << "the disabled task 2";
+  EXPECT_LT(darkest[2], grey / 2);
+
+  ClickRow(1);
+  Pick(Item(D::EnableBox), L"启用");
+  ClickRow(0);
+  Pick(Item(D::EnableBox), L"禁用");
+  SelectRow(list, -1);  // a selected row shows in the selection's colours
+  darkest = DarkestPerRow(list);
+  EXPECT_GE(darkest[0], grey - 8);
+  EXPECT_LT(darkest[1], grey / 2);
+}
+
+TEST_F(SettingsDialogTest, TheColumnsHoldTheLongestSchedulesAndTypes) {
+  Put({{1, "一次2024/12/28日23时58分", "清理系统垃圾", "", "启用"},
+       {2, "每隔1440分开始23时58分", "注销计算机", "", "启用"},
+       {3, "每年12月28日23时58分", "备份文件夹", "", "禁用"}});
+  Open();
+  HWND list = Item(D::TaskListView);
+  for (const auto& row : ListedRows()) {
+    for (int column : {1, 2}) {
+      const int needs = static_cast<int>(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0,
+                                                      reinterpret_cast<LPARAM>(row[static_cast<std::size_t>(column)].c_str())));
+      // The list leaves a margin on either side of a cell's text.
+      EXPECT_LE(needs + 12, ListView_GetColumnWidth(list, column)) << zorvik::Narrow(row[static_cast<std::size_t>(column)]);
+    }
+  }
+  SaveScreenshot("settings-dialog-long-schedules", dialog->hwnd());
 }
 
 TEST_F(SettingsDialogTest, AnEditorWritesOnlyTheTaskItWasOpenedFor) {
@@ -341,7 +532,7 @@ TEST_F(SettingsDialogTest, AnEditorWritesOnlyTheTaskItWasOpenedFor) {
   // Task 2 is deleted, so the third task moves to slot 2 and the second
   // editor has lost its task; the selection then moves to another row.
   SelectRow(Item(D::TaskListView), 1);
-  Click(Item(D::DeleteButton));
+  AnswerDelete(IDYES, [&] { Click(Item(D::DeleteButton)); });
   SelectRow(Item(D::TaskListView), 0);
   SetText(third->Item(E::IdleMinutesEdit), L"25");
   Click(third->Item(E::OkButton));
@@ -437,9 +628,10 @@ TEST_F(ImportExportTest, ExportWritesTheFileInGbkByteForByte) {
   settings.countdownSeconds = 90;
   key.values["tishi"] = 90;
   Open();
-  const auto file = Scratch() / "导出";  // no extension is added
-  Export(file);
-  const std::string bytes = ReadBytes(file);
+  const auto folder = Scratch();
+  Export(folder / "导出");  // typed without an extension
+  EXPECT_FALSE(std::filesystem::exists(folder / "导出"));
+  const std::string bytes = ReadBytes(folder / "导出.txt");
 
   // "Zorvik2020任务设置" in code page 936, as an independent check of the encoding.
   EXPECT_EQ(bytes.substr(0, 32), "2020.05.10\r\nZorvik2020\xC8\xCE\xCE\xF1\xC9\xE8\xD6\xC3\r\n");
@@ -569,23 +761,23 @@ TEST_F(ImportExportTest, AnImportThatFailsPartWayLeavesEverythingAsItWas) {
   EXPECT_EQ(WindowText(Item(D::CountdownMinutesEdit)), L"1");
 }
 
-TEST_F(ImportExportTest, ImportOffersTextFilesAndTheSoundBrowseWaveFiles) {
+TEST_F(ImportExportTest, ImportOpensOnAnyFileAndTheSoundBrowseOnWaveFiles) {
   Open();
-  const auto firstFilter = [](HWND dialog) {
+  const auto chosenFilter = [](HWND dialog) {
     HWND types = GetDlgItem(dialog, 1136);  // the file type box
     wchar_t text[128] = {};
-    SendMessageW(types, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(text));
+    SendMessageW(types, CB_GETLBTEXT, SendMessageW(types, CB_GETCURSEL, 0, 0), reinterpret_cast<LPARAM>(text));
     PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     return std::wstring(text);
   };
   std::wstring importFilter, soundFilter;
-  auto import = Answer(L"导入Zorvik设置", [&](HWND d) { importFilter = firstFilter(d); });
+  auto import = Answer(L"导入Zorvik设置", [&](HWND d) { importFilter = chosenFilter(d); });
   Click(Item(D::ImportButton));
   import.get();
-  auto sound = Answer(L"选择声音提示文件", [&](HWND d) { soundFilter = firstFilter(d); });
+  auto sound = Answer(L"选择声音提示文件", [&](HWND d) { soundFilter = chosenFilter(d); });
   Click(Item(D::BrowseSoundButton));
   sound.get();
-  EXPECT_EQ(importFilter, L"文本文件(*.txt)");
+  EXPECT_EQ(importFilter, L"任何文件(*.*)") << "a file saved under any name is found";
   EXPECT_EQ(soundFilter, L"wav文件(*.wav)");
 }
 
