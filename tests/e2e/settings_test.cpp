@@ -202,26 +202,6 @@ TEST_F(SettingsTest, TheTrayItemOpensOneDialogInWhichATaskIsAdded) {
   ASSERT_TRUE(program.Ended());
 }
 
-HWND OpenSettings(const Program& program) {
-  HWND main = nullptr;
-  if (!WaitFor([&] { return (main = program.MainWindow()) != nullptr; })) return nullptr;
-  PostMessageW(main, WM_COMMAND, kSettingsCommand, 0);
-  HWND dialog = nullptr;
-  WaitFor([&] {
-    return (dialog = FindProcessWindow(program.id(), L"TForm3", L"设置")) != nullptr && IsWindowVisible(dialog);
-  });
-  return dialog;
-}
-
-HWND OpenEditor(const Program& program, HWND dialog) {
-  PostMessageW(GetDlgItem(dialog, kAdd), BM_CLICK, 0, 0);
-  HWND editor = nullptr;
-  WaitFor([&] {
-    return (editor = FindProcessWindow(program.id(), L"TForm5", L"任务")) != nullptr && IsWindowVisible(editor);
-  });
-  return editor;
-}
-
 // OK pressed: its message shows at `field`, which has the focus.
 void ExpectRefusedAt(HWND form, int okButton, int field, const std::wstring& message) {
   PostMessageW(GetDlgItem(form, okButton), BM_CLICK, 0, 0);
@@ -233,10 +213,10 @@ void ExpectRefusedAt(HWND form, int okButton, int field, const std::wstring& mes
 }
 
 TEST_F(SettingsTest, OkRefusesAtTheFieldAndAsksAboutWhatIsUnusual) {
-  Program program(ZORVIK_EXE);
-  HWND dialog = OpenSettings(program);
+  HWND dialog = OpenSettings();
   ASSERT_TRUE(dialog);
-  HWND editor = OpenEditor(program, dialog);
+  PostMessageW(GetDlgItem(dialog, kAdd), BM_CLICK, 0, 0);
+  HWND editor = Shown(L"TForm5", L"任务");
   ASSERT_TRUE(editor);
 
   ExpectRefusedAt(editor, kEditorOk, kIdle, L"请选择时间");
@@ -253,10 +233,8 @@ TEST_F(SettingsTest, OkRefusesAtTheFieldAndAsksAboutWhatIsUnusual) {
   SendMessageW(GetDlgItem(editor, kBackupTarget), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"C:\\bak"));
   for (const int answer : {IDNO, IDYES}) {
     PostMessageW(GetDlgItem(editor, kEditorOk), BM_CLICK, 0, 0);
-    HWND box = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
-      return (box = FindProcessWindow(program.id(), L"#32770", L"提示")) != nullptr && IsWindowVisible(box);
-    }));
+    HWND box = Shown(L"#32770", L"提示");
+    ASSERT_TRUE(box);
     EXPECT_EQ(testing::WindowText(GetDlgItem(box, 0xFFFF)),
               L"现在找不到这个源文件夹（也许在没有接上的移动盘上）。仍要保存吗？");
     if (answer == IDNO) {
@@ -280,6 +258,7 @@ TEST_F(SettingsTest, OkRefusesAtTheFieldAndAsksAboutWhatIsUnusual) {
   EXPECT_TRUE(IsWindowVisible(dialog));
   PostMessageW(GetDlgItem(dialog, kCancel), BM_CLICK, 0, 0);
   EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(dialog); }));
+  Exit();
 }
 
 }  // namespace
