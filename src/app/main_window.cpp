@@ -116,7 +116,7 @@ void MainWindow::OnDestroy() {
 void MainWindow::OnCreate() {
   // The actions come first: making them enables the shutdown privilege.
   actions_ = parts_.makeActions(instance_, hwnd_);
-  if (!IsAdminGroupMember()) actions_->ShowReminder(kNotAdministratorNotice);
+  if (!RunsElevated()) actions_->ShowReminder(kNotAdministratorNotice);
   SetPriorityClass(GetCurrentProcess(), HIGH_PRIORITY_CLASS);
 
   try {
@@ -147,13 +147,16 @@ void MainWindow::OnCreate() {
                                                      OsMajorVersion(), *this});
 
   try {
-    if (const auto notice = BootTimeNotice(GetTickCount(), store_->ReadShowBootTime()))
+    if (const auto notice = BootTimeNotice(ReadUptimeMs(), store_->ReadShowBootTime()))
       actions_->ShowReminder(*notice);
   } catch (const std::exception& error) {
     ShowErrorBox(nullptr, error);
   }
 
   taskbarCreatedMessage_ = RegisterWindowMessageW(L"TaskbarCreated");
+  // Running elevated, the program would otherwise never hear of a restarted
+  // shell, and its icon would stay away.
+  AcceptFromLowerIntegrity(hwnd_, taskbarCreatedMessage_);
   mainIcon_.reset(LoadTrayIcon(instance_, IDI_MAINICON));
   enabledIcon_.reset(LoadTrayIcon(instance_, IDI_ENASHUT));
   disabledIcon_.reset(LoadTrayIcon(instance_, IDI_DISSHUT));
@@ -194,20 +197,24 @@ void MainWindow::CreateCountdownControls() {
 }
 
 void MainWindow::RegisterHotkeys() {
-  const HotkeyCaptions captions = HotkeyCaptionsFor(settings_.ctrlOnHotkeys, UserName());
   const UINT modifiers = settings_.ctrlOnHotkeys != 0 ? MOD_CONTROL : 0;
   for (std::size_t i = 0; i < hotkeyAtoms_.size(); ++i) {
     ATOM atom = GlobalFindAtomW(kHotkeyAtomNames[i]);
     hotkeyAtoms_[i] = atom ? atom : GlobalAddAtomW(kHotkeyAtomNames[i]);
   }
+  HeldHotkeys held{};
   std::vector<std::string> unregistered;  // "F10", or "Ctrl+F10"
   for (std::size_t i = 0; i < hotkeyAtoms_.size(); ++i) {
-    if (!RegisterHotKey(hwnd_, hotkeyAtoms_[i], modifiers, kHotkeyKeys[i]))
-      unregistered.push_back((modifiers ? "Ctrl+" : "") + std::string(kHotkeyKeyNames[i]));
+    // A key held down powers off once, not again with every repeat. Windows
+    // Vista knows no MOD_NOREPEAT and refuses it.
+    held[i] = RegisterHotKey(hwnd_, hotkeyAtoms_[i], modifiers | MOD_NOREPEAT, kHotkeyKeys[i]) ||
+              (GetLastError() != ERROR_HOTKEY_ALREADY_REGISTERED &&
+               RegisterHotKey(hwnd_, hotkeyAtoms_[i], modifiers, kHotkeyKeys[i]));
+    if (!held[i]) unregistered.push_back((modifiers ? "Ctrl+" : "") + std::string(kHotkeyKeyNames[i]));
   }
-  // A key another program holds does nothing here, though the menu names it.
+  // A key another program holds does nothing here: the user is told, and the menu does not name it.
   if (!unregistered.empty()) Notify("以下热键未能注册，可能已被其他程序占用：" + JoinedNames(unregistered));
-  popupMenu_ = CreateTrayMenu(captions);
+  popupMenu_ = CreateTrayMenu(HotkeyCaptionsFor(settings_.ctrlOnHotkeys, UserName(), held));
 }
 
 void MainWindow::AddTrayIcon() {
