@@ -212,7 +212,8 @@ void MainWindow::RegisterHotkeys() {
                RegisterHotKey(hwnd_, hotkeyAtoms_[i], modifiers, kHotkeyKeys[i]));
     if (!held[i]) unregistered.push_back((modifiers ? "Ctrl+" : "") + std::string(kHotkeyKeyNames[i]));
   }
-  // A key another program holds does nothing here: the user is told, and the menu does not name it.
+  // A key another program holds does nothing here: the user is told, and the
+  // menu does not name it.
   if (!unregistered.empty()) Notify("以下热键未能注册，可能已被其他程序占用：" + JoinedNames(unregistered));
   popupMenu_ = CreateTrayMenu(HotkeyCaptionsFor(settings_.ctrlOnHotkeys, UserName(), held));
 }
