@@ -147,8 +147,12 @@ void MainWindow::OnCreate() {
                                                      OsMajorVersion(), *this});
 
   try {
-    if (const auto notice = BootTimeNotice(ReadUptimeMs(), store_->ReadShowBootTime()))
-      actions_->ShowReminder(*notice);
+    // The uptime asks the session services, a library the idle program
+    // otherwise never loads: only when the notice is switched on.
+    const std::int32_t showBootTime = store_->ReadShowBootTime();
+    if (showBootTime != 0) {
+      if (const auto notice = BootTimeNotice(ReadUptimeMs(), showBootTime)) actions_->ShowReminder(*notice);
+    }
   } catch (const std::exception& error) {
     ShowErrorBox(nullptr, error);
   }
