@@ -54,7 +54,7 @@ bool ThemeChanged(LPARAM settingName) {
   return settingName && lstrcmpiW(reinterpret_cast<const wchar_t*>(settingName), L"ImmersiveColorSet") == 0;
 }
 
-// What the error box says of a file or page the shell could not open.
+// The signed-in user's name, which the log-off item of the tray menu shows.
 std::string UserName() {
   wchar_t name[256] = {};
   DWORD size = static_cast<DWORD>(std::size(name));
@@ -137,7 +137,7 @@ void MainWindow::OnDestroy() {
 void MainWindow::OnCreate() {
   // The actions come first: making them enables the shutdown privilege.
   actions_ = parts_.makeActions(instance_, hwnd_);
-  if (!IsAdminGroupMember()) actions_->ShowReminder(kNotAdministratorNotice);
+  if (!RunsElevated()) actions_->ShowReminder(kNotAdministratorNotice);
   SetPriorityClass(GetCurrentProcess(), HIGH_PRIORITY_CLASS);
 
   try {
@@ -168,13 +168,20 @@ void MainWindow::OnCreate() {
                                                      OsMajorVersion(), *this});
 
   try {
-    if (const auto notice = BootTimeNotice(GetTickCount(), store_->ReadShowBootTime()))
-      actions_->ShowReminder(*notice);
+    // The uptime asks the session services, a library the idle program
+    // otherwise never loads: only when the notice is switched on.
+    const std::int32_t showBootTime = store_->ReadShowBootTime();
+    if (showBootTime != 0) {
+      if (const auto notice = BootTimeNotice(ReadUptimeMs(), showBootTime)) actions_->ShowReminder(*notice);
+    }
   } catch (const std::exception& error) {
     ShowErrorBox(nullptr, error);
   }
 
   taskbarCreatedMessage_ = RegisterWindowMessageW(L"TaskbarCreated");
+  // Running elevated, the program would otherwise never hear of a restarted
+  // shell, and its icon would stay away.
+  AcceptFromLowerIntegrity(hwnd_, taskbarCreatedMessage_);
   LoadTrayIcons();
   trayIconData_.cbSize = sizeof trayIconData_;
   trayIconData_.hWnd = hwnd_;
@@ -213,20 +220,25 @@ void MainWindow::CreateCountdownControls() {
 }
 
 void MainWindow::RegisterHotkeys() {
-  const HotkeyCaptions captions = HotkeyCaptionsFor(settings_.ctrlOnHotkeys, UserName());
   const UINT modifiers = settings_.ctrlOnHotkeys != 0 ? MOD_CONTROL : 0;
   for (std::size_t i = 0; i < hotkeyAtoms_.size(); ++i) {
     ATOM atom = GlobalFindAtomW(kHotkeyAtomNames[i]);
     hotkeyAtoms_[i] = atom ? atom : GlobalAddAtomW(kHotkeyAtomNames[i]);
   }
+  HeldHotkeys held{};
   std::vector<std::string> unregistered;  // "F10", or "Ctrl+F10"
   for (std::size_t i = 0; i < hotkeyAtoms_.size(); ++i) {
-    if (!RegisterHotKey(hwnd_, hotkeyAtoms_[i], modifiers, kHotkeyKeys[i]))
-      unregistered.push_back((modifiers ? "Ctrl+" : "") + std::string(kHotkeyKeyNames[i]));
+    // A key held down powers off once, not again with every repeat. Windows
+    // Vista knows no MOD_NOREPEAT and refuses it.
+    held[i] = RegisterHotKey(hwnd_, hotkeyAtoms_[i], modifiers | MOD_NOREPEAT, kHotkeyKeys[i]) ||
+              (GetLastError() != ERROR_HOTKEY_ALREADY_REGISTERED &&
+               RegisterHotKey(hwnd_, hotkeyAtoms_[i], modifiers, kHotkeyKeys[i]));
+    if (!held[i]) unregistered.push_back((modifiers ? "Ctrl+" : "") + std::string(kHotkeyKeyNames[i]));
   }
-  // A key another program holds does nothing here, though the menu names it.
+  // A key another program holds does nothing here: the user is told, and the
+  // menu does not name it.
   if (!unregistered.empty()) Notify("以下热键未能注册，可能已被其他程序占用：" + JoinedNames(unregistered));
-  popupMenu_ = CreateTrayMenu(captions);
+  popupMenu_ = CreateTrayMenu(HotkeyCaptionsFor(settings_.ctrlOnHotkeys, UserName(), held));
 }
 
 void MainWindow::AddTrayIcon() {

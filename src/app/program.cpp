@@ -7,8 +7,12 @@
 namespace zorvik {
 
 int RunProgram(HINSTANCE instance, ProgramParts parts) {
-  UniqueHandle mutex(CreateMutexW(nullptr, FALSE, L"bqoxbe2061-212821"));
-  if (mutex && GetLastError() == ERROR_ALREADY_EXISTS) {
+  // One per machine, not per session: with fast user switching a copy in each
+  // session would run every task twice. A copy that another user started
+  // holds the name with rights this one may not open it with.
+  UniqueHandle mutex(CreateMutexW(nullptr, FALSE, L"Global\\bqoxbe2061-212821"));
+  const DWORD error = GetLastError();
+  if ((mutex && error == ERROR_ALREADY_EXISTS) || (!mutex && error == ERROR_ACCESS_DENIED)) {
     MessageBoxW(nullptr, L"Zorvik2024，已经运行。", L"提示", MB_OK | MB_ICONINFORMATION);
     return 0;
   }

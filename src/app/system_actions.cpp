@@ -57,7 +57,7 @@ void SystemActions::FastShutdown() { platform::FastShutdown(); }
 void SystemActions::LockWorkstation() { platform::LockWorkstation(); }
 void SystemActions::OpenCdDoor() { platform::OpenCdDoor(mainWindow_); }
 void SystemActions::CloseCdDoor() { platform::CloseCdDoor(mainWindow_); }
-void SystemActions::MonitorOff() { platform::MonitorOff(); }
+void SystemActions::MonitorOff() { platform::MonitorOff(mainWindow_); }
 void SystemActions::CloseOtherWindows() { platform::CloseOtherWindows(); }
 
 void SystemActions::ShowReminder(std::string_view text) {

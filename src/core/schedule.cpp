@@ -12,8 +12,6 @@ std::uint32_t IdleMinutesFromTicks(std::uint32_t nowTicks, std::uint32_t lastInp
   return (nowTicks - lastInputTicks) / 1000 / 60;
 }
 
-std::uint32_t UptimeMinutesFromTicks(std::uint32_t nowTicks) { return nowTicks / 1000 / 60; }
-
 std::string WeeklyDayField(std::string_view w) {
   // Only the editor's own "7" means Sunday; "07" stays a day that never comes.
   return w == "7" ? std::string("0") : std::string(w);

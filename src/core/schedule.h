@@ -18,7 +18,6 @@ struct ClockReading {
 
 // Whole minutes from the 32-bit millisecond tick counts (modulo 2^32).
 std::uint32_t IdleMinutesFromTicks(std::uint32_t nowTicks, std::uint32_t lastInputTicks);
-std::uint32_t UptimeMinutesFromTicks(std::uint32_t nowTicks);
 
 // Reads the idle and uptime minutes only when a matcher needs them.
 class MinuteCounters {

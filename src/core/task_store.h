@@ -21,14 +21,20 @@ inline constexpr std::string_view kCtrlOnHotkeysValue = "rejian";
 // Present only while a task deletion is under way; see DeleteTask.
 inline constexpr std::string_view kDeleteJournalValue = "DeletingTask";
 
+// Bare F10 and F11 are every other program's (the menu key, full screen in a
+// browser): a store that holds no choice yet takes the hotkeys with Ctrl. A
+// choice once stored stays as it is.
+inline constexpr std::int32_t kDefaultCtrlOnHotkeys = 1;
+
 // The in-memory copies of the settings, owned by the main window and kept in
-// step by the store operations. `showBootTime` has no copy: it is read when needed.
+// step by the store operations; they start as the defaults that a missing
+// value gets. `showBootTime` has no copy: it is read when needed.
 struct Settings {
   std::int32_t closeProgramsBeforeStandby = 0;
   std::string warningSoundPath;
   std::int32_t countdownSeconds = 60;
   std::int32_t taskCount = 0;
-  std::int32_t ctrlOnHotkeys = 0;
+  std::int32_t ctrlOnHotkeys = kDefaultCtrlOnHotkeys;
 };
 
 struct TaskRecord {

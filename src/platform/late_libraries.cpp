@@ -1,5 +1,6 @@
 #include "late_libraries.h"
 
+#include <dwmapi.h>
 #include <objbase.h>
 #include <wininet.h>
 
@@ -111,6 +112,29 @@ DWORD RasEnumConnectionsW(RASCONNW* connections, DWORD* bytes, DWORD* count) {
 DWORD RasHangUpW(HRASCONN connection) {
   ZORVIK_LATE(L"rasapi32.dll", RasHangUpW);
   return RasHangUpWLate ? RasHangUpWLate(connection) : ERROR_DLL_NOT_FOUND;
+}
+
+BOOL ChangeWindowMessageFilterEx(HWND window, UINT message, DWORD action) {
+  ZORVIK_LATE(L"user32.dll", ChangeWindowMessageFilterEx);
+  return ChangeWindowMessageFilterExLate ? ChangeWindowMessageFilterExLate(window, message, action, nullptr) : FALSE;
+}
+
+HRESULT DwmGetWindowAttribute(HWND window, DWORD attribute, void* value, DWORD size) {
+  ZORVIK_LATE(L"dwmapi.dll", DwmGetWindowAttribute);
+  return DwmGetWindowAttributeLate ? DwmGetWindowAttributeLate(window, attribute, value, size) : E_NOTIMPL;
+}
+
+BOOL WTSQuerySessionInformationW(WTS_INFO_CLASS informationClass, wchar_t** buffer, DWORD* bytes) {
+  ZORVIK_LATE(L"wtsapi32.dll", WTSQuerySessionInformationW);
+  return WTSQuerySessionInformationWLate ? WTSQuerySessionInformationWLate(WTS_CURRENT_SERVER_HANDLE,
+                                                                           WTS_CURRENT_SESSION, informationClass,
+                                                                           buffer, bytes)
+                                         : FALSE;
+}
+
+void WTSFreeMemory(void* memory) {
+  ZORVIK_LATE(L"wtsapi32.dll", WTSFreeMemory);
+  if (WTSFreeMemoryLate) WTSFreeMemoryLate(memory);
 }
 
 }  // namespace zorvik::late

@@ -1,8 +1,9 @@
 // The libraries that only some windows and actions use: the common controls
-// and dialogs, COM, sound, dial-up. Each is loaded the first time one of its
-// functions is called and stays for the rest of the run, so a tray program
-// that never opens a dialog or plays a sound never maps them. Every function
-// here fails the way its namesake fails when its library cannot be loaded.
+// and dialogs, COM, sound, dial-up, the window manager, the session
+// services. Each is loaded the first time one of its functions is called and
+// stays for the rest of the run, so a tray program that never opens a dialog
+// or plays a sound never maps them. Every function here fails the way its
+// namesake fails when its library cannot be loaded, or is too old to have it.
 #pragma once
 
 #include <windows.h>
@@ -11,6 +12,7 @@
 #include <mmsystem.h>
 #include <powrprof.h>
 #include <ras.h>
+#include <wtsapi32.h>
 
 namespace zorvik::late {
 
@@ -38,5 +40,11 @@ bool ReadActivePowerSetting(const GUID& subgroup, const GUID& setting, bool onBa
 BOOL InternetAutodial(DWORD flags, HWND parent);
 DWORD RasEnumConnectionsW(RASCONNW* connections, DWORD* bytes, DWORD* count);
 DWORD RasHangUpW(HRASCONN connection);
+
+// Windows 7 and later.
+BOOL ChangeWindowMessageFilterEx(HWND window, UINT message, DWORD action);
+HRESULT DwmGetWindowAttribute(HWND window, DWORD attribute, void* value, DWORD size);
+BOOL WTSQuerySessionInformationW(WTS_INFO_CLASS informationClass, wchar_t** buffer, DWORD* bytes);
+void WTSFreeMemory(void* memory);
 
 }  // namespace zorvik::late

@@ -1,7 +1,11 @@
 #include "power.h"
 
+#include <dwmapi.h>
+
 #include "late_libraries.h"
 #include "programs.h"
+#include "text.h"
+#include "window_closing.h"
 
 namespace zorvik::platform {
 
@@ -23,16 +27,28 @@ void NtShutdown(ShutdownAction action) {
   reinterpret_cast<NtShutdownSystemFunction>(reinterpret_cast<void*>(address))(action);
 }
 
+bool IsCloaked(HWND window) {
+  // Windows before 8 know no cloaking and refuse the question.
+  DWORD cloaked = 0;
+  return SUCCEEDED(late::DwmGetWindowAttribute(window, DWMWA_CLOAKED, &cloaked, sizeof cloaked)) && cloaked != 0;
+}
+
 BOOL CALLBACK PostCloseIfOrdinary(HWND window, LPARAM) {
-  if (!IsWindowVisible(window) && !IsIconic(window)) return TRUE;
+  TopLevelWindow facts;
+  facts.visible = IsWindowVisible(window) != FALSE;
+  facts.minimized = IsIconic(window) != FALSE;
   const auto owner = reinterpret_cast<HWND>(GetWindowLongPtrW(window, GWLP_HWNDPARENT));
-  if (owner && owner != GetDesktopWindow()) return TRUE;
-  if (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) return TRUE;
+  facts.ownedByWindow = owner && owner != GetDesktopWindow();
+  facts.toolWindow = (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) != 0;
   DWORD processId = 0;
   GetWindowThreadProcessId(window, &processId);
-  if (processId == GetCurrentProcessId()) return TRUE;
-  wchar_t title[256];
-  if (GetWindowTextW(window, title, 256) > 0) PostMessageW(window, WM_CLOSE, 0, 0);
+  facts.ofThisProgram = processId == GetCurrentProcessId();
+  wchar_t text[256];
+  facts.titled = GetWindowTextW(window, text, 256) > 0;
+  facts.className = GetClassNameW(window, text, 256) > 0 ? Narrow(text) : std::string();
+  facts.shellWindow = window == GetShellWindow();
+  facts.cloaked = IsCloaked(window);
+  if (AsksToClose(facts)) PostMessageW(window, WM_CLOSE, 0, 0);
   return TRUE;
 }
 
@@ -98,7 +114,11 @@ void OpenCdDoor(HWND callbackWindow) { late::mciSendStringW(L"Set cdaudio door o
 
 void CloseCdDoor(HWND callbackWindow) { late::mciSendStringW(L"Set cdaudio door closed wait", callbackWindow); }
 
-void MonitorOff() { SendMessageW(HWND_BROADCAST, WM_SYSCOMMAND, SC_MONITORPOWER, 2); }
+void MonitorOff(HWND ownWindow) {
+  // Any top-level window's default handling switches the monitors off. Sent
+  // to every window, the request would wait on each of them, a hung one too.
+  PostMessageW(ownWindow, WM_SYSCOMMAND, SC_MONITORPOWER, 2);
+}
 
 void CloseOtherWindows() { EnumWindows(PostCloseIfOrdinary, 0); }
 

@@ -34,9 +34,12 @@ void LockWorkstation();
 // Both return once the door has moved; `callbackWindow` is the main window.
 void OpenCdDoor(HWND callbackWindow);
 void CloseCdDoor(HWND callbackWindow);
-void MonitorOff();
+// Asks `ownWindow`, a top-level window of this program, to switch the
+// monitors off, and returns at once.
+void MonitorOff(HWND ownWindow);
 // Posts WM_CLOSE to every visible or minimized, unowned, titled top-level
-// window of other processes that is not a tool window; waits for none.
+// window of other processes that is not a tool window, cloaked or the
+// shell's (see AsksToClose); waits for none.
 void CloseOtherWindows();
 // The forced log-off, restart and power calls need it; once per process.
 void EnableShutdownPrivilege();

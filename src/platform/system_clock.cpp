@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "late_libraries.h"
 #include "text.h"
 
 namespace zorvik {
@@ -18,7 +19,21 @@ std::uint32_t SystemCounters::ReadIdleMinutes() {
   return IdleMinutesFromTicks(GetTickCount(), input.dwTime);
 }
 
-std::uint32_t SystemCounters::ReadUptimeMinutes() { return UptimeMinutesFromTicks(GetTickCount()); }
+std::uint64_t ReadUptimeMs() {
+  std::optional<SessionTimes> session;
+  wchar_t* buffer = nullptr;
+  DWORD bytes = 0;
+  if (late::WTSQuerySessionInformationW(WTSSessionInfo, &buffer, &bytes) && buffer) {
+    if (bytes >= sizeof(WTSINFOW)) {
+      const auto* info = reinterpret_cast<const WTSINFOW*>(buffer);
+      session = SessionTimes{info->LogonTime.QuadPart, info->CurrentTime.QuadPart};
+    }
+    late::WTSFreeMemory(buffer);
+  }
+  return UptimeMs(GetTickCount64(), session);
+}
+
+std::uint32_t SystemCounters::ReadUptimeMinutes() { return UptimeMinutes(ReadUptimeMs()); }
 
 ShortDateFormat UserShortDateFormat() {
   wchar_t picture[80] = {};

@@ -4,6 +4,7 @@
 #include "date_format.h"
 #include "schedule.h"
 #include "scheduler_ports.h"
+#include "uptime.h"
 
 namespace zorvik {
 
@@ -15,8 +16,13 @@ class SystemClock final : public Clock {
   ShortDateFormat DateFormat() override;
 };
 
+// Milliseconds since the machine was started, as the user knows it (see
+// UptimeMs): the 64-bit tick count, or the time since the session's logon
+// when that is shorter.
+std::uint64_t ReadUptimeMs();
+
 // Idle minutes from the last keyboard or mouse input of the session, uptime
-// minutes from the system tick count.
+// minutes from ReadUptimeMs.
 class SystemCounters final : public MinuteCounters {
  public:
   std::uint32_t ReadIdleMinutes() override;

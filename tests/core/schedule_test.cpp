@@ -64,10 +64,6 @@ TEST(MinutesFromTicks, TruncatesAndSurvivesTheTickWrap) {
   for (const Case& c : idle) {
     EXPECT_EQ(IdleMinutesFromTicks(c.now, c.lastInput), c.idle) << c.now << " " << c.lastInput;
   }
-  EXPECT_EQ(UptimeMinutesFromTicks(59999), 0u);
-  EXPECT_EQ(UptimeMinutesFromTicks(60000), 1u);
-  EXPECT_EQ(UptimeMinutesFromTicks(5400000), 90u);
-  EXPECT_EQ(UptimeMinutesFromTicks(0xFFFFFFFFu), 71582u);
 }
 
 TEST(WeeklyDayField, RewritesOnlyASeven) {

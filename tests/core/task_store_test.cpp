@@ -81,18 +81,29 @@ TEST(MemoryStoreTest, ReadsAndWritesLikeTheRegistry) {
 }
 
 TEST_F(TaskStoreTest, LoadSettingsOnAnEmptyKeyWritesEveryDefault) {
-  settings = {1, "old", 5, 9, 1};  // copies start over whatever they held
+  settings = {1, "old", 5, 9, 0};  // copies start over whatever they held
 
   EXPECT_TRUE(store.LoadSettings().empty());
 
+  // The hotkeys come with Ctrl: bare F10 and F11 are every other program's.
   const Values expected = {{"shutapp", 0},  {"soundpath", std::string()}, {"tishi", 60},
-                           {"TaskNum", 0}, {"kaiji", 0},                  {"rejian", 0}};
+                           {"TaskNum", 0}, {"kaiji", 0},                  {"rejian", 1}};
   EXPECT_EQ(key.values, expected);
   EXPECT_EQ(settings.closeProgramsBeforeStandby, 0);
   EXPECT_EQ(settings.warningSoundPath, "");
   EXPECT_EQ(settings.countdownSeconds, 60);
   EXPECT_EQ(settings.taskCount, 0);
-  EXPECT_EQ(settings.ctrlOnHotkeys, 0);
+  EXPECT_EQ(settings.ctrlOnHotkeys, 1);
+}
+
+// A store that already holds the hotkey choice keeps it, bare keys included.
+TEST_F(TaskStoreTest, LoadSettingsKeepsAStoredHotkeyChoice) {
+  for (const std::int32_t stored : {0, 1}) {
+    key.values = {{"rejian", stored}};
+    store.LoadSettings();
+    EXPECT_EQ(settings.ctrlOnHotkeys, stored);
+    EXPECT_EQ(key.ReadInteger("rejian"), stored);
+  }
 }
 
 TEST_F(TaskStoreTest, LoadSettingsReadsExistingValuesWithoutRewritingThem) {
@@ -123,14 +134,14 @@ TEST_F(TaskStoreTest, LoadSettingsResetsWrongTypedValuesAndNamesThem) {
   EXPECT_EQ(store.LoadSettings(), (std::vector<std::string>{"soundpath", "tishi", "kaiji", "rejian"}));
 
   const Values expected = {{"shutapp", 1}, {"soundpath", std::string()}, {"tishi", 60},
-                           {"TaskNum", 2}, {"kaiji", 0},                 {"rejian", 0},
+                           {"TaskNum", 2}, {"kaiji", 0},                 {"rejian", 1},
                            {"A1", std::string()}, {"A2", std::string()}};
   EXPECT_EQ(key.values, expected);
   EXPECT_EQ(settings.closeProgramsBeforeStandby, 1);
   EXPECT_EQ(settings.warningSoundPath, "");
   EXPECT_EQ(settings.countdownSeconds, 60);
   EXPECT_EQ(settings.taskCount, 2);
-  EXPECT_EQ(settings.ctrlOnHotkeys, 0);
+  EXPECT_EQ(settings.ctrlOnHotkeys, 1);
 }
 
 TEST_F(TaskStoreTest, LoadSettingsStopsAtARefusedWrite) {
@@ -633,12 +644,12 @@ TEST_F(TaskStoreTest, SaveSettingsStopsAtARefusedWrite) {
   store.LoadSettings();
   key.failWritesTo = "shutapp";
   MemoryStore run;
-  EXPECT_EQ(ErrorText([&] { store.SaveSettings({true, "2", "", true, true, true}, run, kExe); }),
+  EXPECT_EQ(ErrorText([&] { store.SaveSettings({true, "2", "", true, false, true}, run, kExe); }),
             "Failed to set data for 'shutapp'");
   // What came before stays written; what comes after is not reached.
   EXPECT_EQ(key.ReadInteger("kaiji"), 1);
   EXPECT_EQ(key.ReadInteger("tishi"), 120);
-  EXPECT_EQ(key.ReadInteger("rejian"), 0);
+  EXPECT_EQ(key.ReadInteger("rejian"), 1);
   EXPECT_EQ(settings.closeProgramsBeforeStandby, 0);
   EXPECT_FALSE(run.HasValue("Vevidi"));
 }

@@ -23,6 +23,7 @@ using testing::TrayIconShown;
 using testing::kStoreKey;
 using testing::kStoreKeyOnDisk;
 constexpr UINT kExitCommand = 117;
+constexpr wchar_t kInstanceMutex[] = L"Global\\bqoxbe2061-212821";
 
 class ProgramTest : public ::testing::Test {
  protected:
@@ -40,10 +41,12 @@ TEST_F(ProgramTest, FirstStartCreatesTheDefaultsShowsTheIconAndExitsFromTheMenu)
   const std::wstring values = QueryStore();
   for (const wchar_t* expected :
        {L"shutapp    REG_DWORD    0x0", L"soundpath    REG_SZ", L"tishi    REG_DWORD    0x3c",
-        L"TaskNum    REG_DWORD    0x0", L"kaiji    REG_DWORD    0x0", L"rejian    REG_DWORD    0x0"})
+        L"TaskNum    REG_DWORD    0x0", L"kaiji    REG_DWORD    0x0", L"rejian    REG_DWORD    0x1"})
     EXPECT_NE(values.find(expected), std::wstring::npos) << "missing " << testing::Narrow(expected) << " in\n"
                                                          << testing::Narrow(values);
   testing::SaveScreenshot("desktop-with-tray-icon");
+  EXPECT_TRUE(UniqueHandle(OpenMutexW(SYNCHRONIZE, FALSE, kInstanceMutex)))
+      << "one copy per machine, not per session: the name is global";
 
   PostMessageW(main, WM_COMMAND, kExitCommand, 0);
   ASSERT_TRUE(program.Ended());

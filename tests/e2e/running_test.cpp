@@ -55,8 +55,9 @@ class RunningTest : public ::testing::Test {
     DeleteFileW(log_.c_str());
   }
 
-  // The settings and tasks the program will find when it starts.
-  void Store(const std::vector<Task>& tasks, DWORD countdownSeconds = 60, DWORD ctrlOnHotkeys = 0,
+  // The settings and tasks the program will find when it starts; with no
+  // hotkey choice, the store holds none.
+  void Store(const std::vector<Task>& tasks, DWORD countdownSeconds = 60, std::optional<DWORD> ctrlOnHotkeys = 0,
              std::optional<DWORD> taskNum = std::nullopt) {
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, testing::kStoreKey, 0, nullptr, 0,
@@ -71,7 +72,7 @@ class RunningTest : public ::testing::Test {
       RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
     };
     number(L"tishi", countdownSeconds);
-    number(L"rejian", ctrlOnHotkeys);
+    if (ctrlOnHotkeys) number(L"rejian", *ctrlOnHotkeys);
     number(L"TaskNum", taskNum.value_or(static_cast<DWORD>(tasks.size())));
     for (std::size_t i = 0; i < tasks.size(); ++i) {
       const std::wstring n = std::to_wstring(i + 1);
@@ -389,7 +390,7 @@ TEST_F(RunningTest, HotkeysAndMenuItemsRecordTheirSteps) {
 }
 
 TEST_F(RunningTest, TheTrayMenuOpensAtTheIconAndTheAboutBoxFromIt) {
-  Store({});
+  Store({}, 60, std::nullopt);  // as a new user finds it
   HWND main = Start(L"2024-05-15 10:00:00");
   PostMessageW(main, kTrayCallback, 100, WM_MOUSEMOVE);
   PostMessageW(main, kTrayCallback, 100, WM_LBUTTONUP);
@@ -451,22 +452,6 @@ TEST_F(RunningTest, TaskbarCreatedBringsTheIconBackWithItsState) {
   PostMessageW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
   EXPECT_TRUE(WaitFor([&] { return programTips() == before + 1; }));
   EXPECT_TRUE(testing::TrayIconShown(main));
-}
-
-TEST_F(RunningTest, HotkeysHeldByAnotherProgramAreToldOnce) {
-  // This test holds F10 and F11 as another program would.
-  ASSERT_TRUE(RegisterHotKey(nullptr, 1, 0, VK_F10));
-  ASSERT_TRUE(RegisterHotKey(nullptr, 2, 0, VK_F11));
-  Store({});
-  Start(L"2024-05-15 10:00:00");
-  HWND box = Shown(L"#32770", L"提示");
-  UnregisterHotKey(nullptr, 1);
-  UnregisterHotKey(nullptr, 2);
-  ASSERT_TRUE(box);
-  EXPECT_EQ(WindowText(GetDlgItem(box, 0xFFFF)), L"以下热键未能注册，可能已被其他程序占用：F10、F11");
-  PostMessageW(box, WM_COMMAND, IDOK, 0);
-  EXPECT_TRUE(WaitFor([&] { return !IsWindow(box); }));
-  EXPECT_FALSE(Shown(L"#32770", L"提示", std::chrono::seconds(2))) << "told more than once";
 }
 
 TEST_F(RunningTest, AStoredTaskCountThatDoesNotFitIsRepairedAndToldOnce) {
@@ -653,18 +638,29 @@ std::vector<std::wstring> ShownTrayMenu(const Program& program, HWND main) {
   return items;
 }
 
-// The five hotkeys are the program's with Ctrl exactly when "rejian" is set,
-// and the menu names them so, between the same items and separators.
-TEST_F(RunningTest, HotkeysAreTakenWithCtrlOnlyWhenAskedAndTheMenuNamesThem) {
+// The user's name as the log-off item shows it.
+std::wstring UserCaption() {
   wchar_t user[256] = {};
   DWORD size = 256;
-  ASSERT_TRUE(GetUserNameW(user, &size));
-  std::wstring userCaption;
-  for (const wchar_t* c = user; *c; ++c) userCaption += *c == L'&' ? std::wstring(L"&&") : std::wstring(1, *c);
+  GetUserNameW(user, &size);
+  std::wstring caption;
+  for (const wchar_t* c = user; *c; ++c) caption += *c == L'&' ? std::wstring(L"&&") : std::wstring(1, *c);
+  return caption;
+}
 
-  for (const DWORD ctrl : {0u, 1u}) {
-    SCOPED_TRACE(ctrl ? "rejian 1" : "rejian 0");
-    Store({}, 60, ctrl);
+// The five hotkeys are the program's with Ctrl when "rejian" is set or not
+// stored yet, bare only when the store says 0, and the menu names them so,
+// between the same items and separators.
+TEST_F(RunningTest, HotkeysAreTakenWithCtrlUnlessStoredOtherwiseAndTheMenuNamesThem) {
+  const std::wstring userCaption = UserCaption();
+  const struct {
+    std::optional<DWORD> stored;
+    bool ctrl;
+  } cases[] = {{0u, false}, {1u, true}, {std::nullopt, true}};
+  for (const auto& c : cases) {
+    const DWORD ctrl = c.ctrl ? 1 : 0;
+    SCOPED_TRACE(c.stored ? "rejian " + std::to_string(*c.stored) : std::string("no rejian stored"));
+    Store({}, 60, c.stored);
     HWND main = Start(L"2024-05-15 10:00:00");
     ASSERT_TRUE(Settled(main));
 
@@ -694,6 +690,30 @@ TEST_F(RunningTest, HotkeysAreTakenWithCtrlOnlyWhenAskedAndTheMenuNamesThem) {
     EXPECT_EQ(shown, expected);
     Stop();
   }
+}
+
+// Keys another program already holds are told once, and the menu does not
+// name them.
+TEST_F(RunningTest, HotkeysHeldByAnotherProgramAreToldOnceAndNotNamed) {
+  // This test holds Ctrl+F8 and Ctrl+F11 as another program would.
+  ASSERT_TRUE(RegisterHotKey(nullptr, 1, MOD_CONTROL, VK_F8));
+  ASSERT_TRUE(RegisterHotKey(nullptr, 2, MOD_CONTROL, VK_F11));
+  Store({}, 60, std::nullopt);
+  HWND main = Start(L"2024-05-15 10:00:00");
+  HWND box = Shown(L"#32770", L"提示");
+  UnregisterHotKey(nullptr, 1);
+  UnregisterHotKey(nullptr, 2);
+  ASSERT_TRUE(box);
+  EXPECT_EQ(WindowText(GetDlgItem(box, 0xFFFF)), L"以下热键未能注册，可能已被其他程序占用：Ctrl+F8、Ctrl+F11");
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+  EXPECT_FALSE(Shown(L"#32770", L"提示", std::chrono::seconds(2))) << "told more than once";
+
+  std::vector<std::wstring> shown = ShownTrayMenu(*program_, main);
+  ASSERT_EQ(shown.size(), 22u) << testing::Narrow(shown.empty() ? L"" : shown[0]);
+  EXPECT_EQ((std::vector<std::wstring>{shown[4], shown[5], shown[6], shown[14], shown[15]}),
+            (std::vector<std::wstring>{L"锁屏(&K) Ctrl+F7", L"注销(&L)  " + UserCaption(), L"待机(&W) Ctrl+F9",
+                                       L"快速重启(&I) Ctrl+F10", L"快速关机(&Q)"}));
 }
 
 TEST_F(RunningTest, RunsAtHighPriorityAndTellsAnAdministratorNothing) {

@@ -8,8 +8,10 @@
 #include <fstream>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "power.h"
 #include "reminder_window.h"
 #include "system_actions.h"
 #include "text.h"
@@ -250,6 +252,57 @@ TEST_F(ActionsTest, SetAdapterStateRefusesAHostileNameAndSaysSo) {
   EXPECT_EQ(testing::WindowText(GetDlgItem(windows[0], kReminderTextId)),
             Widen(AdapterNameRefusedNotice("x\" & echo owned > C:\\owned.txt & \"")));
   SetEnvironmentVariableW(L"ZORVIK_HELPER_RECORD", nullptr);
+}
+
+LRESULT CALLBACK RecordMonitorPower(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_MONITORPOWER) {
+    *reinterpret_cast<LPARAM*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)) = lParam;
+    return 0;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+// One hung window of another program must not stop the monitor from going
+// off, nor the program that asks for it.
+TEST_F(ActionsTest, MonitorOffAsksItsOwnWindowAndWaitsForNoOther) {
+  const PROCESS_INFORMATION hung = Start(HelperPath(), L"hung");
+  ASSERT_TRUE(testing::WaitFor([&] { return testing::FindProcessWindow(hung.dwProcessId, L"ZorvikHelperWindow"); }));
+
+  LPARAM asked = -1;
+  const HWND own = CreateWindowExW(0, L"STATIC", L"own", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
+                                   GetModuleHandleW(nullptr), nullptr);
+  SetWindowLongPtrW(own, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&asked));
+  SetWindowLongPtrW(own, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordMonitorPower));
+
+  // On a thread of its own, so that a call that hangs fails the test instead
+  // of stopping it; this thread reads its window's messages meanwhile.
+  const HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::thread caller([&] {
+    platform::MonitorOff(own);
+    SetEvent(done);
+  });
+  const auto waitPumping = [&](DWORD timeoutMs) {
+    const ULONGLONG end = GetTickCount64() + timeoutMs;
+    for (;;) {
+      MSG message;
+      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+      const ULONGLONG now = GetTickCount64();
+      if (WaitForSingleObject(done, 0) == WAIT_OBJECT_0) return true;
+      if (now >= end) return false;
+      MsgWaitForMultipleObjects(1, &done, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
+    }
+  };
+  const bool returned = waitPumping(5000);
+  TerminateProcess(hung.hProcess, 0);
+  waitPumping(INFINITE);
+  caller.join();
+  CloseHandle(done);
+  CloseHandle(hung.hProcess);
+  EXPECT_TRUE(returned) << "waited on the hung window";
+  MSG message;
+  while (PeekMessageW(&message, own, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+  DestroyWindow(own);
+  EXPECT_EQ(asked, 2) << "monitor off, through the program's own window";
 }
 
 }  // namespace

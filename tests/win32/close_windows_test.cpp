@@ -23,6 +23,8 @@ LRESULT CALLBACK CountCloses(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
+// Neither the shell's desktop (which answers with the Shut Down dialog) nor
+// its taskbars are asked.
 TEST(CloseOtherWindowsTest, AsksOnlyOrdinaryTitledWindowsOfOtherProcesses) {
   const std::filesystem::path record =
       std::filesystem::temp_directory_path() / ("zorvik-closes-" + std::to_string(GetCurrentProcessId()) + ".txt");

@@ -1,9 +1,11 @@
 // A stand-in program for the tests of the actions that act on other
 // processes. Modes, by the first argument:
-//   windows <record file>  opens one top-level window of each kind; writes the
+//   windows <record file>  opens one top-level window of each kind, the
+//                          shell's desktop and taskbars among them; writes the
 //                          name of each window that gets WM_CLOSE to the file
 //                          and ends when its control window gets WM_APP
 //   idle                   waits until it is ended
+//   hung                   opens a window and never reads its messages
 //   backup <type> <arg>    runs one backup, to be ended half-way by a test
 //   anything else          writes its command line to the file named by
 //                          ZORVIK_HELPER_RECORD and ends with the exit code
@@ -36,8 +38,18 @@ LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-HWND Open(const char* tag, const wchar_t* title, DWORD style, DWORD exStyle = 0, HWND owner = nullptr) {
-  const HWND window = CreateWindowExW(exStyle, kClassName, title, style, 10, 10, 200, 100, owner, nullptr,
+void RegisterWindowClass(const wchar_t* className, WNDPROC procedure) {
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = procedure;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.lpszClassName = className;
+  RegisterClassExW(&windowClass);
+}
+
+HWND Open(const char* tag, const wchar_t* title, DWORD style, DWORD exStyle = 0, HWND owner = nullptr,
+          const wchar_t* className = kClassName) {
+  const HWND window = CreateWindowExW(exStyle, className, title, style, 10, 10, 200, 100, owner, nullptr,
                                       GetModuleHandleW(nullptr), nullptr);
   SetPropW(window, L"tag", const_cast<char*>(tag));
   return window;
@@ -46,12 +58,9 @@ HWND Open(const char* tag, const wchar_t* title, DWORD style, DWORD exStyle = 0,
 int ShowWindowsOfEachKind(const wchar_t* recordPath) {
   record = _wfopen(recordPath, L"w");
   if (!record) return 2;
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = WindowProcedure;
-  windowClass.hInstance = GetModuleHandleW(nullptr);
-  windowClass.lpszClassName = kClassName;
-  RegisterClassExW(&windowClass);
+  // The program's own class, and those of the shell's desktop and taskbars.
+  for (const wchar_t* className : {kClassName, L"Progman", L"WorkerW", L"Shell_TrayWnd", L"Shell_SecondaryTrayWnd"})
+    RegisterWindowClass(className, WindowProcedure);
 
   const DWORD visible = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
   const HWND plain = Open("visible", L"helper visible", visible);
@@ -62,6 +71,10 @@ int ShowWindowsOfEachKind(const wchar_t* recordPath) {
   SetWindowLongPtrW(desktopOwned, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(GetDesktopWindow()));
   Open("tool", L"helper tool", visible, WS_EX_TOOLWINDOW);
   Open("untitled", L"", visible);
+  Open("progman", L"Program Manager", visible, 0, nullptr, L"Progman");
+  Open("workerw", L"helper workerw", visible, 0, nullptr, L"WorkerW");
+  Open("taskbar", L"helper taskbar", visible, 0, nullptr, L"Shell_TrayWnd");
+  Open("second taskbar", L"helper second taskbar", visible, 0, nullptr, L"Shell_SecondaryTrayWnd");
   // Hidden and untitled: it takes the end signal and is never asked to close.
   Open("control", L"", WS_OVERLAPPED);
 
@@ -97,6 +110,12 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   if (mode == L"idle") {
+    Sleep(INFINITE);
+    return 0;
+  }
+  if (mode == L"hung") {
+    RegisterWindowClass(kClassName, DefWindowProcW);
+    Open("hung", L"helper hung", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     Sleep(INFINITE);
     return 0;
   }

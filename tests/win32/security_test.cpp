@@ -1,5 +1,6 @@
-// The administrator check, on the tokens Wine gives: its programs always run
-// as administrators.
+// The elevation check, on the tokens Wine gives: a program runs elevated, and
+// its linked token is the limited one an administrator gets without UAC's
+// consent.
 #include "security.h"
 
 #include <gtest/gtest.h>
@@ -10,43 +11,31 @@
 namespace zorvik {
 namespace {
 
-// An administrator whose token lists the Administrators group for deny only,
-// as Windows gives one that is not elevated, is still a member.
-TEST(AdministratorCheckTest, CountsTheGroupWhetherEnabledOrForDenyOnly) {
-  EXPECT_TRUE(IsAdminGroupMember()) << "the process token";
+// The limited token still lists the Administrators group (on Windows for
+// deny only): membership alone would call it an administrator's.
+TEST(ElevationTest, AnAdministratorsLimitedTokenIsNotElevated) {
+  EXPECT_TRUE(RunsElevated()) << "the process token";
 
   HANDLE raw = nullptr;
-  ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_DUPLICATE | TOKEN_QUERY | TOKEN_IMPERSONATE, &raw));
+  ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &raw));
   UniqueHandle process(raw);
-  SID_IDENTIFIER_AUTHORITY ntAuthority = SECURITY_NT_AUTHORITY;
-  PSID administrators = nullptr;
-  ASSERT_TRUE(AllocateAndInitializeSid(&ntAuthority, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0,
-                                       0, 0, 0, 0, &administrators));
-  SID_AND_ATTRIBUTES disabled{administrators, 0};
-  HANDLE restrictedRaw = nullptr;
-  const BOOL made = CreateRestrictedToken(process.get(), 0, 1, &disabled, 0, nullptr, 0, nullptr, &restrictedRaw);
-  FreeSid(administrators);
-  ASSERT_TRUE(made) << GetLastError();
-  UniqueHandle restricted(restrictedRaw);
-
-  // Wine must really have marked it so, or the case proves nothing.
-  BYTE groupsBuffer[4096];
+  TOKEN_LINKED_TOKEN linked{};
   DWORD size = 0;
-  ASSERT_TRUE(GetTokenInformation(restricted.get(), TokenGroups, groupsBuffer, sizeof groupsBuffer, &size));
-  const auto* groups = reinterpret_cast<const TOKEN_GROUPS*>(groupsBuffer);
-  DWORD adminAttributes = 0;
-  for (DWORD i = 0; i < groups->GroupCount; ++i)
-    if (IsWellKnownSid(groups->Groups[i].Sid, WinBuiltinAdministratorsSid)) adminAttributes = groups->Groups[i].Attributes;
-  ASSERT_TRUE(adminAttributes & SE_GROUP_USE_FOR_DENY_ONLY) << adminAttributes;
-  ASSERT_FALSE(adminAttributes & SE_GROUP_ENABLED) << adminAttributes;
+  ASSERT_TRUE(GetTokenInformation(process.get(), TokenLinkedToken, &linked, sizeof linked, &size)) << GetLastError();
+  UniqueHandle limited(linked.LinkedToken);
 
-  HANDLE impersonationRaw = nullptr;
-  ASSERT_TRUE(DuplicateToken(restricted.get(), SecurityImpersonation, &impersonationRaw));
-  UniqueHandle impersonation(impersonationRaw);
-  ASSERT_TRUE(SetThreadToken(nullptr, impersonation.get()));
-  const bool member = IsAdminGroupMember();
+  BYTE groupsBuffer[4096];
+  ASSERT_TRUE(GetTokenInformation(limited.get(), TokenGroups, groupsBuffer, sizeof groupsBuffer, &size));
+  const auto* groups = reinterpret_cast<const TOKEN_GROUPS*>(groupsBuffer);
+  bool listsAdministrators = false;
+  for (DWORD i = 0; i < groups->GroupCount; ++i)
+    listsAdministrators = listsAdministrators || IsWellKnownSid(groups->Groups[i].Sid, WinBuiltinAdministratorsSid);
+  ASSERT_TRUE(listsAdministrators) << "the case needs a limited token that lists the group";
+
+  ASSERT_TRUE(ImpersonateLoggedOnUser(limited.get())) << GetLastError();
+  const bool elevated = RunsElevated();
   RevertToSelf();
-  EXPECT_TRUE(member) << "a thread token with the group for deny only";
+  EXPECT_FALSE(elevated) << "a thread token that is not elevated";
 }
 
 }  // namespace

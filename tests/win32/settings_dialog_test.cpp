@@ -640,7 +640,7 @@ TEST_F(ImportExportTest, ExportWritesTheFileInGbkByteForByte) {
   ASSERT_NE(header, std::string::npos);
   EXPECT_TRUE(text.substr(0, header).find("\r\n导出时间:") != std::string::npos);
   EXPECT_EQ(text.substr(header),
-            "\r\n\r\nsoundpath=\r\ntishi=90\r\nshutapp=0\r\nTaskNum=3\r\nkaiji=0\r\nrejian=0\r\n"
+            "\r\n\r\nsoundpath=\r\ntishi=90\r\nshutapp=0\r\nTaskNum=3\r\nkaiji=0\r\nrejian=1\r\n"
             "A1=每天8时0分\r\nB1=提醒\r\nC1=下班时间到。\r\nD1=启用\r\n"
             "A2=每周7日22时5分\r\nB2=关闭计算机\r\nC2=\r\nD2=禁用\r\n"
             "A3=空闲10分钟\r\nB3=打开文件\r\nC3=C:\\a.mp3\r\nD3=启用\r\n");
