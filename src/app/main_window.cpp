@@ -143,8 +143,13 @@ void MainWindow::OnCreate() {
     ShowErrorBox(nullptr, error);
   }
   KeyValueStore& runKey = runKey_ ? static_cast<KeyValueStore&>(*runKey_) : unavailableRunKey_;
-  settingsOpener_.emplace(instance_, SettingsContext{*store_, runKey, Narrow(ExecutablePath()),
-                                                     OsMajorVersion(), *this});
+  autostart_.emplace(logonTasks_, runKey, Narrow(ExecutablePath()));
+  try {
+    autostart_->TakeOverRunValue();
+  } catch (const std::exception& error) {
+    ShowErrorBox(nullptr, error);
+  }
+  settingsOpener_.emplace(instance_, SettingsContext{*store_, *autostart_, OsMajorVersion(), *this});
 
   try {
     if (const auto notice = BootTimeNotice(GetTickCount(), store_->ReadShowBootTime()))
