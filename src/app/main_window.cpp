@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "about_box.h"
+#include "desktop_shell.h"
 #include "error_box.h"
 #include "late_libraries.h"
 #include "layout.h"
@@ -303,14 +304,11 @@ void MainWindow::SetCountdownMaximum(int seconds) {
 }
 
 void MainWindow::OnOpenHelp() {
-  const std::wstring path = ExecutableFolder() + L"Zorvik.CHM";
   // A missing help file is the shell's to report, as any document it cannot open.
-  ShellExecuteW(hwnd_, nullptr, path.c_str(), L"", L"", SW_SHOWNORMAL);
+  platform::OpenAsDesktopUser(hwnd_, ExecutableFolder() + L"Zorvik.CHM", L"");
 }
 
-void MainWindow::OpenWebPage(const wchar_t* address) {
-  ShellExecuteW(nullptr, L"open", address, nullptr, nullptr, SW_SHOWNORMAL);
-}
+void MainWindow::OpenWebPage(const wchar_t* address) { platform::OpenAsDesktopUser(nullptr, address, L""); }
 
 void MainWindow::Switch(TimerId timer, bool on) {
   if (on)

@@ -18,26 +18,6 @@ constexpr CLSID kTaskScheduler{0x0f87369f, 0xa4e5, 0x4cfc, {0xbd, 0x3e, 0x73, 0x
 constexpr IID kTaskService{0x2faba4c7, 0x4da9, 0x4013, {0x96, 0x97, 0x20, 0xcc, 0x3f, 0xd4, 0x0f, 0x85}};
 constexpr IID kExecAction{0x4c3d624d, 0xfd6b, 0x49a3, {0xb9, 0xb7, 0x09, 0xcb, 0x3c, 0xd3, 0xf0, 0x47}};
 
-struct ComReleaser {
-  void operator()(IUnknown* object) const { object->Release(); }
-};
-template <class Interface>
-using ComPointer = std::unique_ptr<Interface, ComReleaser>;
-
-class Bstr {
- public:
-  explicit Bstr(const std::wstring& text) : text_(late::SysAllocString(text.c_str())) {}
-  Bstr() = default;
-  ~Bstr() { late::SysFreeString(text_); }
-  Bstr(const Bstr&) = delete;
-  Bstr& operator=(const Bstr&) = delete;
-  BSTR get() const { return text_; }
-  BSTR* receive() { return &text_; }
-
- private:
-  BSTR text_ = nullptr;
-};
-
 // The root folder of the Task Scheduler on this machine; null when the
 // service cannot be reached.
 ComPointer<ITaskFolder> RootFolder() {
