@@ -90,6 +90,8 @@ bool OpenThroughDesktopShell(const std::wstring& file, const std::wstring& direc
   VARIANT show{};
   show.vt = VT_I4;
   show.lVal = SW_SHOWNORMAL;
+  // Explorer may then hand the foreground on to what it opens, as a click would.
+  late::CoAllowSetForegroundWindow(shell.get());
   return SUCCEEDED(shell->ShellExecute(Bstr(file).get(), parameters.get(), folder.get(), verb.get(), show));
 }
 

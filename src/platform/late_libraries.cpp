@@ -63,6 +63,11 @@ HRESULT CoCreateInstance(const CLSID& server, const IID& requested, void** objec
   return CoCreateInstanceLate ? CoCreateInstanceLate(server, nullptr, CLSCTX_INPROC_SERVER, requested, object) : E_FAIL;
 }
 
+HRESULT CoAllowSetForegroundWindow(IUnknown* object) {
+  ZORVIK_LATE(L"ole32.dll", CoAllowSetForegroundWindow);
+  return CoAllowSetForegroundWindowLate ? CoAllowSetForegroundWindowLate(object, nullptr) : E_FAIL;
+}
+
 BSTR SysAllocString(const wchar_t* text) {
   ZORVIK_LATE(L"oleaut32.dll", SysAllocString);
   return SysAllocStringLate ? SysAllocStringLate(text) : nullptr;
