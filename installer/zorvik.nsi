@@ -35,6 +35,39 @@ VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "LegalCopyright" "© Dorvane"
   Sleep 500
 !macroend
 
+; Zorvik needs administrator rights, and Windows passes over such programs in
+; the Run key at logon: it starts from a logon task with the highest rights.
+; The definition is the one the program writes (LogonTaskDefinition in
+; src/core/autostart.cpp); keep the two in step.
+!macro CreateLogonTask
+  InitPluginsDir
+  FileOpen $0 "$PLUGINSDIR\zorvik-task.xml" w
+  FileWriteWord $0 0xFEFF
+  FileWriteUTF16LE $0 `<?xml version="1.0" encoding="UTF-16"?>$\r$\n`
+  FileWriteUTF16LE $0 `<Task version="1.2" xmlns="http://schemas.microsoft.com/windows/2004/02/mit/task">$\r$\n`
+  FileWriteUTF16LE $0 `  <RegistrationInfo><Description>Zorvik</Description></RegistrationInfo>$\r$\n`
+  FileWriteUTF16LE $0 `  <Triggers><LogonTrigger><Enabled>true</Enabled></LogonTrigger></Triggers>$\r$\n`
+  FileWriteUTF16LE $0 `  <Principals><Principal id="Author"><GroupId>S-1-5-32-545</GroupId><RunLevel>HighestAvailable</RunLevel></Principal></Principals>$\r$\n`
+  FileWriteUTF16LE $0 `  <Settings>$\r$\n`
+  FileWriteUTF16LE $0 `    <MultipleInstancesPolicy>IgnoreNew</MultipleInstancesPolicy>$\r$\n`
+  FileWriteUTF16LE $0 `    <DisallowStartIfOnBatteries>false</DisallowStartIfOnBatteries>$\r$\n`
+  FileWriteUTF16LE $0 `    <StopIfGoingOnBatteries>false</StopIfGoingOnBatteries>$\r$\n`
+  FileWriteUTF16LE $0 `    <ExecutionTimeLimit>PT0S</ExecutionTimeLimit>$\r$\n`
+  FileWriteUTF16LE $0 `    <Priority>4</Priority>$\r$\n`
+  FileWriteUTF16LE $0 `  </Settings>$\r$\n`
+  ; An install folder with "&" would break the XML: the task is then not made.
+  FileWriteUTF16LE $0 `  <Actions Context="Author"><Exec><Command>&quot;$INSTDIR\Zorvik.exe&quot;</Command></Exec></Actions>$\r$\n`
+  FileWriteUTF16LE $0 `</Task>$\r$\n`
+  FileClose $0
+  nsExec::Exec '"$SYSDIR\schtasks.exe" /Create /TN Zorvik /XML "$PLUGINSDIR\zorvik-task.xml" /F'
+  Pop $1
+  ; The Run value of an earlier version is replaced by the task, and stays where no task could be made.
+  SetRegView 32
+  StrCmp $1 0 0 +2
+  DeleteRegValue HKLM "Software\Microsoft\Windows\CurrentVersion\Run" "Vevidi"
+  SetRegView 64
+!macroend
+
 Section "Zorvik"
   SetShellVarContext all
   SetRegView 64
@@ -55,6 +88,7 @@ Section "Zorvik"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+  !insertmacro CreateLogonTask
 SectionEnd
 
 Section "Uninstall"
@@ -71,6 +105,8 @@ Section "Uninstall"
   Delete "$SMPROGRAMS\Zorvik\卸载 Zorvik.lnk"
   RMDir "$SMPROGRAMS\Zorvik"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
+  nsExec::Exec '"$SYSDIR\schtasks.exe" /Delete /TN Zorvik /F'
+  Pop $1
   ; Zorvik keeps its data in the 32-bit view, where its earlier builds kept it.
   SetRegView 32
   DeleteRegValue HKLM "Software\Microsoft\Windows\CurrentVersion\Run" "Vevidi"

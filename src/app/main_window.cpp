@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "about_box.h"
+#include "desktop_shell.h"
 #include "error_box.h"
 #include "late_libraries.h"
 #include "layout.h"
@@ -164,8 +165,13 @@ void MainWindow::OnCreate() {
     ShowErrorBox(nullptr, error);
   }
   KeyValueStore& runKey = runKey_ ? static_cast<KeyValueStore&>(*runKey_) : unavailableRunKey_;
-  settingsOpener_.emplace(instance_, SettingsContext{*store_, runKey, Narrow(ExecutablePath()),
-                                                     OsMajorVersion(), *this});
+  autostart_.emplace(logonTasks_, runKey, Narrow(ExecutablePath()));
+  try {
+    autostart_->TakeOverRunValue();
+  } catch (const std::exception& error) {
+    ShowErrorBox(nullptr, error);
+  }
+  settingsOpener_.emplace(instance_, SettingsContext{*store_, *autostart_, OsMajorVersion(), *this});
 
   try {
     // The uptime asks the session services, a library the idle program
@@ -356,14 +362,11 @@ void MainWindow::SetCountdownMaximum(int seconds) {
 }
 
 void MainWindow::OnOpenHelp() {
-  const std::wstring path = ExecutableFolder() + L"Zorvik.CHM";
   // A missing help file is the shell's to report, as any document it cannot open.
-  ShellExecuteW(hwnd_, nullptr, path.c_str(), L"", L"", SW_SHOWNORMAL);
+  platform::OpenAsDesktopUser(hwnd_, ExecutableFolder() + L"Zorvik.CHM", L"");
 }
 
-void MainWindow::OpenWebPage(const wchar_t* address) {
-  ShellExecuteW(nullptr, L"open", address, nullptr, nullptr, SW_SHOWNORMAL);
-}
+void MainWindow::OpenWebPage(const wchar_t* address) { platform::OpenAsDesktopUser(nullptr, address, L""); }
 
 void MainWindow::Switch(TimerId timer, bool on) {
   if (on)

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "actions.h"
+#include "autostart.h"
 #include "handles.h"
+#include "logon_tasks.h"
 #include "registry_store.h"
 #include "scheduler.h"
 #include "settings_dialog.h"
@@ -109,6 +111,8 @@ class MainWindow final : public Window, private Timers, private SchedulerView, p
   std::optional<Scheduler> scheduler_;
   std::unique_ptr<RegistryStore> runKey_;
   MemoryStore unavailableRunKey_;  // as unavailableStore_, for the autostart value
+  WindowsLogonTasks logonTasks_;
+  std::optional<Autostart> autostart_;
   std::optional<SettingsOpener> settingsOpener_;
   std::deque<std::string> queuedErrors_;
 

@@ -60,7 +60,7 @@ SettingsDialog::SettingsDialog(HINSTANCE instance, const SettingsContext& contex
   context_.host.PauseScan();
   CreateForm(kClassName, nullptr, L"设置", 541, 498);
   ShowStore();
-  SetChecked(Item(AutostartBox), TaskStore::AutostartIsOn(context_.runKey, context_.exePath));
+  SetChecked(Item(AutostartBox), context_.autostart.IsOn());
   ShowWindow(hwnd_, SW_SHOW);
   SetForegroundWindow(hwnd_);
 }
@@ -311,10 +311,11 @@ void SettingsDialog::OnOk() {
   input.soundPath = ControlText(Item(SoundPathEdit));
   input.closePrograms = IsChecked(Item(CloseProgramsBox));
   input.ctrlHotkeys = IsChecked(Item(CtrlHotkeysBox));
-  input.autostart = IsChecked(Item(AutostartBox));
-  const std::optional<std::string> notice = context_.store.SaveSettings(input, context_.runKey, context_.exePath);
+  const std::optional<std::string> notice = context_.store.SaveSettings(input);
   context_.host.SetCountdownMaximum(context_.store.settings().countdownSeconds);
   if (notice) ShowMessage(hwnd_, *notice, L"提示", MB_OK | MB_ICONWARNING);
+  if (const std::optional<std::string> autostartNotice = context_.autostart.Set(IsChecked(Item(AutostartBox))))
+    ShowMessage(hwnd_, *autostartNotice, L"提示", MB_OK | MB_ICONWARNING);
   Close();
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "autostart.h"
 #include "form.h"
 #include "task_editor.h"
 #include "task_list.h"
@@ -31,8 +32,7 @@ class SettingsHost {
 
 struct SettingsContext {
   TaskStore& store;
-  KeyValueStore& runKey;  // where the autostart value lives
-  std::string exePath;    // what the autostart value names
+  Autostart& autostart;
   int osMajorVersion;
   SettingsHost& host;
 };

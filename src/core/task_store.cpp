@@ -102,12 +102,6 @@ std::optional<std::int32_t> RoundHalfEven(bool negative, std::string_view digits
   return static_cast<std::int32_t>(value);
 }
 
-std::string Quote(std::string_view path) {
-  std::string quoted = "\"";
-  quoted += path;
-  quoted += '"';
-  return quoted;
-}
 
 }  // namespace
 
@@ -461,8 +455,7 @@ std::optional<std::string> TaskStore::KeepCountdownUsable() {
   return CountdownReplacedNotice(seconds);
 }
 
-std::optional<std::string> TaskStore::SaveSettings(const SettingsInput& input, KeyValueStore& runKey,
-                                                   std::string_view exePath) {
+std::optional<std::string> TaskStore::SaveSettings(const SettingsInput& input) {
   const std::int32_t typed = CountdownSecondsFromMinutes(input.countdownMinutes);
   const std::int32_t seconds = IsUsableCountdown(typed) ? typed : kDefaultCountdownSeconds;
 
@@ -477,24 +470,8 @@ std::optional<std::string> TaskStore::SaveSettings(const SettingsInput& input, K
   settings_.closeProgramsBeforeStandby = input.closePrograms ? 1 : 0;
   key_.WriteInteger(kCtrlOnHotkeysValue, input.ctrlHotkeys ? 1 : 0);
   settings_.ctrlOnHotkeys = input.ctrlHotkeys ? 1 : 0;
-
-  if (runKey.HasValue(kRunValueName)) runKey.DeleteValue(kRunValueName);
-  // Quoted: unquoted, "C:\Program Files\..." would let C:\Program.exe run at logon.
-  if (input.autostart) runKey.WriteText(kRunValueName, Quote(exePath));
   if (seconds != typed) return CountdownReplacedNotice(typed);
   return std::nullopt;
-}
-
-bool TaskStore::AutostartIsOn(KeyValueStore& runKey, std::string_view exePath) {
-  if (!runKey.HasValue(kRunValueName)) return false;
-  std::string value;
-  try {
-    value = runKey.ReadText(kRunValueName);
-  } catch (const Error&) {
-    return false;  // not a path at all, so not ours
-  }
-  // Entries written before the path was quoted are still ours.
-  return value == exePath || value == Quote(exePath);
 }
 
 }  // namespace zorvik

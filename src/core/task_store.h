@@ -63,7 +63,6 @@ struct SettingsInput {
   std::string soundPath;
   bool closePrograms = false;
   bool ctrlHotkeys = false;
-  bool autostart = false;
 };
 
 // Minutes text to countdown seconds: decimal with ".", times 60, rounded to
@@ -89,8 +88,6 @@ std::string CountdownMinutesText(std::int32_t seconds);
 
 // The value name of a task field: letter 'A'..'D' followed by the slot.
 std::string TaskValueName(char letter, int slot);
-
-inline constexpr std::string_view kRunValueName = "Vevidi";
 
 class TaskStore {
  public:
@@ -125,20 +122,14 @@ class TaskStore {
   bool FinishInterruptedDelete();
   void SetTaskEnabled(int slot, std::string_view flag);
 
-  // Writes the options and the autostart entry under `runKey`, which is
-  // written quoted so that a path with spaces cannot start another program.
-  // A minutes text that is not a number fails before anything is written;
-  // a countdown out of range is saved as the default, and the notice that
-  // says so is returned.
-  std::optional<std::string> SaveSettings(const SettingsInput& input, KeyValueStore& runKey,
-                                          std::string_view exePath);
+  // Writes the options. A minutes text that is not a number fails before
+  // anything is written; a countdown out of range is saved as the default,
+  // and the notice that says so is returned.
+  std::optional<std::string> SaveSettings(const SettingsInput& input);
 
   // Puts the default in place of a stored countdown out of range; returns
   // the notice that says so.
   std::optional<std::string> KeepCountdownUsable();
-
-  // Whether the autostart value names this program, quoted or not.
-  static bool AutostartIsOn(KeyValueStore& runKey, std::string_view exePath);
 
  private:
   struct DeleteJournal {

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
 #include <type_traits>
 
 #include "late_libraries.h"
@@ -72,6 +73,28 @@ using SelectedObject = std::unique_ptr<void, SelectionRestorer>;
 inline SelectedObject SelectInto(HDC dc, HGDIOBJ object) {
   return SelectedObject(SelectObject(dc, object), SelectionRestorer{dc});
 }
+
+// A COM interface pointer, released once.
+struct ComReleaser {
+  void operator()(IUnknown* object) const { object->Release(); }
+};
+template <class Interface>
+using ComPointer = std::unique_ptr<Interface, ComReleaser>;
+
+// A COM text, freed once.
+class Bstr {
+ public:
+  explicit Bstr(const std::wstring& text) : text_(late::SysAllocString(text.c_str())) {}
+  Bstr() = default;
+  ~Bstr() { late::SysFreeString(text_); }
+  Bstr(const Bstr&) = delete;
+  Bstr& operator=(const Bstr&) = delete;
+  BSTR get() const { return text_; }
+  BSTR* receive() { return &text_; }
+
+ private:
+  BSTR text_ = nullptr;
+};
 
 // COM on the calling thread for as long as it lives, when it could be started
 // (a thread already in another apartment still has COM, and nothing to undo).

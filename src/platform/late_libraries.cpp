@@ -59,6 +59,26 @@ HRESULT CoInitializeEx(DWORD model) {
   return CoInitializeExLate ? CoInitializeExLate(nullptr, model) : E_FAIL;
 }
 
+HRESULT CoCreateInstance(const CLSID& server, const IID& requested, void** object) {
+  ZORVIK_LATE(L"ole32.dll", CoCreateInstance);
+  return CoCreateInstanceLate ? CoCreateInstanceLate(server, nullptr, CLSCTX_INPROC_SERVER, requested, object) : E_FAIL;
+}
+
+HRESULT CoAllowSetForegroundWindow(IUnknown* object) {
+  ZORVIK_LATE(L"ole32.dll", CoAllowSetForegroundWindow);
+  return CoAllowSetForegroundWindowLate ? CoAllowSetForegroundWindowLate(object, nullptr) : E_FAIL;
+}
+
+BSTR SysAllocString(const wchar_t* text) {
+  ZORVIK_LATE(L"oleaut32.dll", SysAllocString);
+  return SysAllocStringLate ? SysAllocStringLate(text) : nullptr;
+}
+
+void SysFreeString(BSTR text) {
+  ZORVIK_LATE(L"oleaut32.dll", SysFreeString);
+  if (SysFreeStringLate) SysFreeStringLate(text);
+}
+
 void CoUninitialize() {
   ZORVIK_LATE(L"ole32.dll", CoUninitialize);
   if (CoUninitializeLate) CoUninitializeLate();

@@ -26,6 +26,11 @@ BOOL GetOpenFileNameW(OPENFILENAMEW* dialog);
 BOOL GetSaveFileNameW(OPENFILENAMEW* dialog);
 
 HRESULT CoInitializeEx(DWORD model);
+HRESULT CoCreateInstance(const CLSID& server, const IID& requested, void** object);
+// Lets the process behind `object` take the foreground.
+HRESULT CoAllowSetForegroundWindow(IUnknown* object);
+BSTR SysAllocString(const wchar_t* text);
+void SysFreeString(BSTR text);
 void CoUninitialize();
 void CoTaskMemFree(void* memory);
 

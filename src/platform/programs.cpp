@@ -5,6 +5,7 @@
 #include <tlhelp32.h>
 #include <wininet.h>
 
+#include "desktop_shell.h"
 #include "handles.h"
 #include "late_libraries.h"
 #include "module_path.h"
@@ -12,11 +13,7 @@
 
 namespace zorvik::platform {
 
-void OpenPath(std::string_view path) {
-  const std::wstring folder = Widen(FolderPart(path));
-  ShellExecuteW(nullptr, L"open", Widen(path).c_str(), nullptr, folder.empty() ? nullptr : folder.c_str(),
-                SW_SHOWNORMAL);
-}
+void OpenPath(std::string_view path) { OpenAsDesktopUser(nullptr, Widen(path), Widen(FolderPart(path))); }
 
 std::vector<ProcessEntry> ListProcesses() {
   std::vector<ProcessEntry> processes;
@@ -72,8 +69,7 @@ ProgramEnd RunProgram(const std::wstring& program, std::string_view arguments, D
 }
 
 void RunCleanupBatch() {
-  const std::wstring batch = ExecutableFolder() + L"QLLJ.bat";
-  ShellExecuteW(nullptr, L"open", batch.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  OpenAsDesktopUser(nullptr, ExecutableFolder() + L"QLLJ.bat", L"");
 }
 
 bool DialUp(HWND parent) { return late::InternetAutodial(INTERNET_AUTODIAL_FORCE_UNATTENDED, parent) != FALSE; }

@@ -12,7 +12,7 @@
 namespace zorvik::platform {
 
 // Opens a file, folder or address with its associated program, its folder
-// part as the working directory.
+// part as the working directory, as the user of the desktop.
 void OpenPath(std::string_view path);
 
 struct ProcessEntry {
@@ -33,7 +33,8 @@ bool StartProgram(const std::wstring& program, std::string_view arguments);
 // As StartProgram, then waits up to `waitMs` for it to end.
 ProgramEnd RunProgram(const std::wstring& program, std::string_view arguments, DWORD waitMs);
 
-// Runs QLLJ.bat from the program's own folder.
+// Runs QLLJ.bat from the program's own folder, as the user of the desktop:
+// it cleans that user's temporary folders.
 void RunCleanupBatch();
 
 // Dials the default Internet connection without asking the user; false when

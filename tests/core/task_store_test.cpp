@@ -551,15 +551,11 @@ TEST(CountdownMinutesTextTest, MatchesTheRuntimesFormattingOfTheQuotient) {
   }
 }
 
-constexpr std::string_view kExe = "C:\\Program Files\\Zorvik\\Zorvik.exe";
-constexpr std::string_view kQuotedExe = "\"C:\\Program Files\\Zorvik\\Zorvik.exe\"";
-
 TEST_F(TaskStoreTest, SaveSettingsWritesOptionsAndCopies) {
   store.LoadSettings();
-  MemoryStore run;
-  SettingsInput input{true, "1.5", "c:\\warn.wav", true, true, true};
+  SettingsInput input{true, "1.5", "c:\\warn.wav", true, true};
 
-  EXPECT_EQ(store.SaveSettings(input, run, kExe), std::nullopt);
+  EXPECT_EQ(store.SaveSettings(input), std::nullopt);
 
   const Values expected = {{"shutapp", 1}, {"soundpath", std::string("c:\\warn.wav")}, {"tishi", 90},
                            {"TaskNum", 0}, {"kaiji", 1},                               {"rejian", 1}};
@@ -568,15 +564,13 @@ TEST_F(TaskStoreTest, SaveSettingsWritesOptionsAndCopies) {
   EXPECT_EQ(settings.warningSoundPath, "c:\\warn.wav");
   EXPECT_EQ(settings.countdownSeconds, 90);
   EXPECT_EQ(settings.ctrlOnHotkeys, 1);
-  EXPECT_EQ(run.values, (Values{{"Vevidi", std::string(kQuotedExe)}}));
 
-  input = {false, "", "c:\\warn.wav", false, false, false};
-  EXPECT_EQ(store.SaveSettings(input, run, kExe), std::nullopt);
+  input = {false, "", "c:\\warn.wav", false, false};
+  EXPECT_EQ(store.SaveSettings(input), std::nullopt);
   EXPECT_EQ(key.ReadInteger("kaiji"), 0);
   EXPECT_EQ(key.ReadInteger("tishi"), 60);
   EXPECT_EQ(settings.closeProgramsBeforeStandby, 0);
   EXPECT_EQ(settings.ctrlOnHotkeys, 0);
-  EXPECT_TRUE(run.values.empty());
 }
 
 // A countdown that ends before it can be cancelled, or lasts past a day, is
@@ -593,9 +587,7 @@ TEST_F(TaskStoreTest, ACountdownOutOfRangeGivesWayToTheDefault) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.minutes);
-    MemoryStore run;
-    const std::optional<std::string> notice =
-        store.SaveSettings({false, c.minutes, "", false, false, false}, run, kExe);
+    const std::optional<std::string> notice = store.SaveSettings({false, c.minutes, "", false, false});
     EXPECT_EQ(key.ReadInteger("tishi"), c.saved);
     EXPECT_EQ(settings.countdownSeconds, c.saved);
     EXPECT_EQ(notice.has_value(), c.told);
@@ -614,27 +606,22 @@ TEST_F(TaskStoreTest, ACountdownOutOfRangeGivesWayToTheDefault) {
 
 TEST_F(TaskStoreTest, SaveSettingsWritesTheSoundPathOnlyWhenItChanged) {
   settings.warningSoundPath = "c:\\same.wav";
-  MemoryStore run;
-  store.SaveSettings({false, "1", "c:\\same.wav", false, false, false}, run, kExe);
+  store.SaveSettings({false, "1", "c:\\same.wav", false, false});
   EXPECT_FALSE(key.HasValue("soundpath"));
 
-  store.SaveSettings({false, "1", "", false, false, false}, run, kExe);
+  store.SaveSettings({false, "1", "", false, false});
   EXPECT_EQ(key.ReadText("soundpath"), "");
   EXPECT_EQ(settings.warningSoundPath, "");
 }
 
 TEST_F(TaskStoreTest, SaveSettingsWithABadCountdownWritesNothing) {
   store.LoadSettings();
-  MemoryStore run;
-  run.values["Vevidi"] = std::string(kExe);
   const Values keyBefore = key.values;
-  const Values runBefore = run.values;
   const Settings settingsBefore = settings;
 
-  EXPECT_EQ(ErrorText([&] { store.SaveSettings({true, "abc", "x", true, true, false}, run, kExe); }),
+  EXPECT_EQ(ErrorText([&] { store.SaveSettings({true, "abc", "x", true, true}); }),
             "'abc' is not a valid floating point value");
   EXPECT_EQ(key.values, keyBefore);
-  EXPECT_EQ(run.values, runBefore);
   EXPECT_EQ(settings.countdownSeconds, settingsBefore.countdownSeconds);
   EXPECT_EQ(settings.warningSoundPath, settingsBefore.warningSoundPath);
   EXPECT_EQ(settings.closeProgramsBeforeStandby, settingsBefore.closeProgramsBeforeStandby);
@@ -643,35 +630,13 @@ TEST_F(TaskStoreTest, SaveSettingsWithABadCountdownWritesNothing) {
 TEST_F(TaskStoreTest, SaveSettingsStopsAtARefusedWrite) {
   store.LoadSettings();
   key.failWritesTo = "shutapp";
-  MemoryStore run;
-  EXPECT_EQ(ErrorText([&] { store.SaveSettings({true, "2", "", true, false, true}, run, kExe); }),
+  EXPECT_EQ(ErrorText([&] { store.SaveSettings({true, "2", "", true, true}); }),
             "Failed to set data for 'shutapp'");
   // What came before stays written; what comes after is not reached.
   EXPECT_EQ(key.ReadInteger("kaiji"), 1);
   EXPECT_EQ(key.ReadInteger("tishi"), 120);
   EXPECT_EQ(key.ReadInteger("rejian"), 1);
   EXPECT_EQ(settings.closeProgramsBeforeStandby, 0);
-  EXPECT_FALSE(run.HasValue("Vevidi"));
-}
-
-TEST(AutostartIsOnTest, RecognisesOnlyThisProgramsPath) {
-  const std::pair<std::optional<MemoryStore::Value>, bool> cases[] = {
-      {MemoryStore::Value(std::string(kQuotedExe)), true},
-      {MemoryStore::Value(std::string(kExe)), true},  // written before paths were quoted
-      {std::nullopt, false},
-      {MemoryStore::Value(std::string("c:\\program files\\zorvik\\zorvik.exe")), false},
-      {MemoryStore::Value(std::string("\"C:\\Program Files\\Zorvik\\Zorvik.exe\" /x")), false},
-      {MemoryStore::Value(std::string("\"C:\\Program Files\\Zorvik\\Zorvik.exe")), false},
-      {MemoryStore::Value(std::string("")), false},
-      {MemoryStore::Value(std::int32_t{1}), false},
-  };
-  for (const auto& [value, on] : cases) {
-    MemoryStore run;
-    run.values["other"] = std::string(kExe);
-    if (value) run.values["Vevidi"] = *value;
-    EXPECT_EQ(TaskStore::AutostartIsOn(run, kExe), on)
-        << (value && std::holds_alternative<std::string>(*value) ? std::get<std::string>(*value) : "-");
-  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "logon_tasks.h"
 #include "program.h"
 
 namespace zorvik {
@@ -26,9 +27,12 @@ using testing::WindowText;
 constexpr UINT kSettingsCommand = 104, kExitCommand = 117;
 // Control identifiers of the settings dialog and the task editor.
 constexpr int kAdd = 214, kCancel = 212, kDaily = 103, kTypeBox = 135, kEditorOk = 142;
-constexpr int kSettingsOk = 211, kCountdownMinutes = 231;
+constexpr int kSettingsOk = 211, kCountdownMinutes = 231, kAutostartBox = 222;
 constexpr int kIdle = 101, kIdleMinutes = 111, kArgument = 136, kBackupTarget = 137;
 constexpr int kTaskList = 201, kModify = 215, kDelete = 216, kImport = 217, kExport = 218, kEditorCancel = 143;
+constexpr wchar_t kRunKey[] = L"HKLM\\Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+bool RunValueExists() { return testing::RunCommand(std::wstring(L"reg query ") + kRunKey + L" /v Vevidi").exitCode == 0; }
 
 int VisibleWindows(DWORD process, const wchar_t* className) {
   int count = 0;
@@ -259,6 +263,36 @@ TEST_F(SettingsTest, OkRefusesAtTheFieldAndAsksAboutWhatIsUnusual) {
   PostMessageW(GetDlgItem(dialog, kCancel), BM_CLICK, 0, 0);
   EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(dialog); }));
   Exit();
+}
+
+// Windows skips elevated programs in the Run key at logon: the value an
+// earlier version wrote becomes a logon task, which the box then shows.
+TEST_F(SettingsTest, StartUpTurnsTheRunValueIntoALogonTaskThatTheBoxRemoves) {
+  WindowsLogonTasks logonTasks;
+  ASSERT_TRUE(logonTasks.Remove());
+  const std::wstring exe = testing::WindowsPath(ZORVIK_EXE);
+  ASSERT_EQ(testing::RunCommand(std::wstring(L"reg add ") + kRunKey + L" /v Vevidi /d \"" + exe + L"\" /f").exitCode, 0u);
+
+  Program program(ZORVIK_EXE);
+  HWND main = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (main = program.MainWindow()) != nullptr; }));
+  EXPECT_TRUE(WaitFor([] { return !RunValueExists(); })) << "the Run value was not taken over";
+  EXPECT_TRUE(logonTasks.Command());
+
+  PostMessageW(main, WM_COMMAND, kSettingsCommand, 0);
+  HWND dialog = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    return (dialog = FindProcessWindow(program.id(), L"TForm3", L"设置")) != nullptr && IsWindowVisible(dialog);
+  }));
+  HWND box = GetDlgItem(dialog, kAutostartBox);
+  EXPECT_EQ(SendMessageW(box, BM_GETCHECK, 0, 0), BST_CHECKED);
+  SendMessageW(box, BM_SETCHECK, BST_UNCHECKED, 0);
+  PostMessageW(GetDlgItem(dialog, kSettingsOk), BM_CLICK, 0, 0);
+  EXPECT_TRUE(WaitFor([&] { return !logonTasks.Command(); })) << "the logon task was not removed";
+  EXPECT_FALSE(RunValueExists());
+
+  PostMessageW(main, WM_COMMAND, kExitCommand, 0);
+  ASSERT_TRUE(program.Ended());
 }
 
 }  // namespace

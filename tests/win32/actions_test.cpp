@@ -213,6 +213,18 @@ TEST_F(ActionsTest, SetAdapterStateHandsTheNameToTheNetworkShellAsOneArgument) {
   SetEnvironmentVariableW(L"ZORVIK_HELPER_RECORD", nullptr);
 }
 
+TEST_F(ActionsTest, OpenPathOpensTheFileInItsFolder) {
+  // A program stands in for a document: it writes down how it was started.
+  const fs::path program = scratch.path() / L"打开 我.exe";
+  fs::copy_file(HelperPath(), program);
+  const fs::path record = scratch.path() / "command-line.txt";
+  SetEnvironmentVariableW(L"ZORVIK_HELPER_RECORD", record.c_str());
+  actions.OpenPath(testing::Narrow(program.wstring()));
+  EXPECT_TRUE(testing::WaitFor([&] { return fs::exists(record) && fs::file_size(record) > 0; }))
+      << "nothing was opened";
+  SetEnvironmentVariableW(L"ZORVIK_HELPER_RECORD", nullptr);
+}
+
 TEST_F(ActionsTest, SetAdapterStateTellsWhenTheNetworkShellFails) {
   const fs::path record = scratch.path() / "command-line.txt";
   SetEnvironmentVariableW(L"ZORVIK_HELPER_RECORD", record.c_str());

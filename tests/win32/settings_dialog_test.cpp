@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 
+#include "fake_logon_tasks.h"
 #include "form_driver.h"
 #include "handles.h"
 #include "layout_check.h"
@@ -127,9 +128,11 @@ class SettingsDialogTest : public StoreTest {
   }
 
   MemoryStore runKey;
+  testing::FakeLogonTasks logonTasks;
+  Autostart autostart{logonTasks, runKey, kExePath};
   RecordingHost host;
   SortDirection sortDirection;
-  SettingsContext context{store, runKey, kExePath, 6, host};
+  SettingsContext context{store, autostart, 6, host};
   std::unique_ptr<SettingsDialog> dialog;
 };
 
@@ -160,17 +163,33 @@ TEST_F(SettingsDialogTest, OpensWithTheListedTasksAndTheStoredOptions) {
   SaveScreenshot("settings-dialog", dialog->hwnd());
 }
 
-TEST_F(SettingsDialogTest, AutostartShowsOnlyForThisProgramsPath) {
+TEST_F(SettingsDialogTest, AutostartShowsOnlyWhatStartsThisProgram) {
   const struct {
-    const char* value;
+    std::optional<std::string> task;
+    const char* runValue;
     bool on;
-  } cases[] = {{kExePath, true}, {"\"C:\\Program Files\\Zorvik\\Zorvik.exe\"", true},
-               {"c:\\program files\\zorvik\\zorvik.exe", false}, {"C:\\Other.exe", false}};
+  } cases[] = {{kExePath, "", true},
+               {"D:\\copy\\Zorvik.exe", "", false},
+               {std::nullopt, kExePath, true},
+               {std::nullopt, "\"C:\\Program Files\\Zorvik\\Zorvik.exe\"", true},
+               {std::nullopt, "c:\\program files\\zorvik\\zorvik.exe", false},
+               {std::nullopt, "C:\\Other.exe", false}};
   for (const auto& c : cases) {
-    runKey.values["Vevidi"] = std::string(c.value);
+    logonTasks.definition = c.task ? std::optional(LogonTaskDefinition(*c.task)) : std::nullopt;
+    runKey.values["Vevidi"] = std::string(c.runValue);
     Open();
-    EXPECT_EQ(IsChecked(Item(D::AutostartBox)), c.on) << c.value;
+    EXPECT_EQ(IsChecked(Item(D::AutostartBox)), c.on) << c.task.value_or("-") << " " << c.runValue;
   }
+}
+
+TEST_F(SettingsDialogTest, OkTellsWhenStartingWithWindowsFallsBackToTheRunValue) {
+  logonTasks.refuse = true;
+  Open();
+  SetChecked(Item(D::AutostartBox), true);
+  const ModalWindow box = ClickAnswering(D::OkButton, L"提示");
+  EXPECT_EQ(box.text, Widen(kLogonTaskNotMadeNotice));
+  EXPECT_EQ(Text(runKey, "Vevidi"), std::string("\"") + kExePath + "\"");
+  EXPECT_FALSE(dialog->IsOpen());
 }
 
 TEST_F(SettingsDialogTest, OkSavesTheOptionsAndCancelDoesNot) {
@@ -187,7 +206,8 @@ TEST_F(SettingsDialogTest, OkSavesTheOptionsAndCancelDoesNot) {
   EXPECT_EQ(std::get<std::int32_t>(key.values["tishi"]), 150);
   EXPECT_EQ(settings.warningSoundPath, "C:\\声音.wav");
   EXPECT_EQ(std::get<std::int32_t>(key.values["shutapp"]), 1);
-  EXPECT_EQ(Text(runKey, "Vevidi"), std::string("\"") + kExePath + "\"");
+  EXPECT_EQ(logonTasks.Command(), std::string("\"") + kExePath + "\"");
+  EXPECT_FALSE(runKey.HasValue("Vevidi"));
 
   const auto before = key.values;
   Open();
@@ -579,8 +599,10 @@ using SettingsOpenerTest = StoreTest;
 TEST_F(SettingsOpenerTest, ASecondUseBringsTheOpenDialogForward) {
   Put({});
   MemoryStore runKey;
+  testing::FakeLogonTasks logonTasks;
+  Autostart autostart(logonTasks, runKey, kExePath);
   RecordingHost host;
-  SettingsOpener opener(GetModuleHandleW(nullptr), {store, runKey, kExePath, 6, host});
+  SettingsOpener opener(GetModuleHandleW(nullptr), {store, autostart, 6, host});
   opener.Open();
   SettingsDialog* first = opener.dialog();
   opener.Open();
