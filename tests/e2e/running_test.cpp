@@ -3,6 +3,7 @@
 // menu, the hotkeys and the shell's restart.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -508,12 +509,16 @@ TEST_F(RunningTest, EveryWindowFitsAtThisDpi) {
   // The last task, never due, shows the longest schedule text in the settings list.
   Store({{L"每天14时37分", L"提醒", L"下班时间到。"}, {L"每天14时37分", L"关闭计算机", L""},
          {L"一次2024/12/28日23时58分", L"清理系统垃圾", L""}},
-        120);
+        20);
   HWND main = Start();
   HWND reminder = Shown(nullptr, L"Zorvik2021 提示");
   ASSERT_TRUE(reminder);
   check(reminder, "reminder");
   ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }));
+  // Its picture shows the bar on its way: a quarter of the 20 seconds gone.
+  HWND bar = FindWindowExW(main, nullptr, PROGRESS_CLASSW, nullptr);
+  ASSERT_TRUE(bar);
+  EXPECT_TRUE(WaitFor([&] { return SendMessageW(bar, PBM_GETPOS, 0, 0) >= 5; }, std::chrono::seconds(10)));
   check(main, "countdown");
   SendMessageW(GetDlgItem(main, kCancelCountdownButton), BM_CLICK, 0, 0);
 
