@@ -479,7 +479,8 @@ namespace {
 
 // Tells `window` of another process that it has moved to a monitor of
 // `newDpi`, with the frame Windows would suggest: the same corner, the client
-// area scaled from `oldDpi`. The rectangle lives in the program's memory.
+// area scaled from `oldDpi`. Wine hands the message's pointer over as it is,
+// so the rectangle is written into the program's memory.
 bool MoveToDpi(HANDLE process, HWND window, int oldDpi, int newDpi) {
   RECT frame{}, client{};
   GetWindowRect(window, &frame);
