@@ -477,17 +477,12 @@ TEST_F(RunningTest, AStoredTaskCountThatDoesNotFitIsRepairedAndToldOnce) {
 namespace zorvik {
 namespace {
 
-// Tells `window` of another process that it has moved to a monitor of
-// `newDpi`, with the frame Windows would suggest: the same corner, the client
-// area scaled from `oldDpi`. Wine hands the message's pointer over as it is,
-// so the rectangle is written into the program's memory.
+// Tells `window` of another process that it has moved from a monitor of
+// `oldDpi` to one of `newDpi`, with the frame Windows would suggest. Wine
+// hands the message's pointer over as it is, so the rectangle is written
+// into the program's memory.
 bool MoveToDpi(HANDLE process, HWND window, int oldDpi, int newDpi) {
-  RECT frame{}, client{};
-  GetWindowRect(window, &frame);
-  GetClientRect(window, &client);
-  const RECT suggested{frame.left, frame.top,
-                       frame.right - client.right + MulDiv(client.right, newDpi, oldDpi),
-                       frame.bottom - client.bottom + MulDiv(client.bottom, newDpi, oldDpi)};
+  const RECT suggested = testing::SuggestedFrame(window, oldDpi, newDpi);
   void* remote = VirtualAllocEx(process, nullptr, sizeof suggested, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
   if (!remote) return false;
   DWORD_PTR result = 0;

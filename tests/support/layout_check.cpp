@@ -110,4 +110,12 @@ std::vector<std::string> LayoutProblems(HWND window, std::optional<int> dpi) {
   return context.problems;
 }
 
+RECT SuggestedFrame(HWND window, int oldDpi, int newDpi) {
+  RECT frame{}, client{};
+  GetWindowRect(window, &frame);
+  GetClientRect(window, &client);
+  return {frame.left, frame.top, frame.right - client.right + MulDiv(client.right, newDpi, oldDpi),
+          frame.bottom - client.bottom + MulDiv(client.bottom, newDpi, oldDpi)};
+}
+
 }  // namespace zorvik::testing

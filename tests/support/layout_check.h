@@ -18,4 +18,9 @@ namespace zorvik::testing {
 // in for them.
 std::vector<std::string> LayoutProblems(HWND window, std::optional<int> dpi = std::nullopt);
 
+// The frame Windows suggests with WM_DPICHANGED when `window` moves from a
+// monitor of `oldDpi` to one of `newDpi`: the same corner, the client area
+// scaled, the frame's own borders as they are.
+RECT SuggestedFrame(HWND window, int oldDpi, int newDpi);
+
 }  // namespace zorvik::testing

@@ -197,15 +197,12 @@ TEST(LayoutTest, AWindowMovedToAMonitorOfAnotherScaleIsLaidOutForIt) {
   // Up, further up, and back where it started: nothing is lost on the way.
   for (const int newDpi : {144, 192, startDpi}) {
     SCOPED_TRACE(newDpi);
-    RECT frame{}, client{};
-    GetWindowRect(hwnd, &frame);
-    GetClientRect(hwnd, &client);
-    RECT suggested{frame.left, frame.top, frame.right - client.right + MulDiv(client.right, newDpi, dpi),
-                   frame.bottom - client.bottom + MulDiv(client.bottom, newDpi, dpi)};
+    RECT suggested = SuggestedFrame(hwnd, dpi, newDpi);
     EXPECT_EQ(SendMessageW(hwnd, WM_DPICHANGED, MAKEWPARAM(newDpi, newDpi), reinterpret_cast<LPARAM>(&suggested)), 0);
     dpi = newDpi;
     const auto scaled = [&](int pixels) { return MulDiv(pixels, dpi, 96); };
 
+    RECT frame{};
     GetWindowRect(hwnd, &frame);
     EXPECT_EQ(frame.right - frame.left, suggested.right - suggested.left) << "the suggested frame is not taken";
     HWND button = GetDlgItem(hwnd, LayoutProbe::kButton);
