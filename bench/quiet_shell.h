@@ -19,6 +19,7 @@ class QuietShell final : public ActionRecorder, public Timers, public SchedulerV
   void ShowCountdown() override {}
   void HideCountdown() override {}
   void ShowMonitoring(bool) override {}
+  void SetTrayTip(std::string_view) override {}
   void OfferToResumeMonitoring(std::string_view) override {}
   void ReportError(std::string_view) override {}
   void PlayLooping(std::string_view) override {}

@@ -24,8 +24,6 @@ namespace {
 
 constexpr UINT kShowNotices = WM_APP + 1;
 constexpr UINT kShowErrors = WM_APP + 2;
-constexpr wchar_t kTipEnabled[] = L"Zorvik2024-启用";
-constexpr wchar_t kTipDisabled[] = L"Zorvik2024-禁用";
 constexpr wchar_t kUpdatePage[] = L"https://www.example.com/zorvik/update";
 constexpr wchar_t kHomePage[] = L"https://www.example.com/zorvik/";
 
@@ -80,6 +78,7 @@ std::optional<LRESULT> MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM
         scheduler_->OnCountdownTimer();
         RaiseCountdown();
       }
+      if (wParam == TimerIdentifier(TimerId::Postponement)) scheduler_->OnPostponementTimer();
       return 0;
     case WM_ACTIVATE:
       // However the user comes back to the countdown, Esc, Enter and the
@@ -194,7 +193,7 @@ void MainWindow::OnCreate() {
   trayIconData_.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
   trayIconData_.uCallbackMessage = kTrayCallbackMessage;
   trayIconData_.hIcon = trayIcons_[static_cast<int>(TrayLook::Start)].get();
-  wcsncpy(trayIconData_.szTip, kTipEnabled, std::size(trayIconData_.szTip) - 1);
+  wcsncpy(trayIconData_.szTip, Widen(MonitoringTip(true)).c_str(), std::size(trayIconData_.szTip) - 1);
   AddTrayIcon();
 
   SetProgress(0, settings_.countdownSeconds);
@@ -210,10 +209,18 @@ void MainWindow::CreateCountdownControls() {
   // never needs.
   if (progressBar_) return;
   late::InitCommonControls(ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES);
-  // Creation order is tab order: the cancel button comes first.
+  // Creation order is tab order: the cancel button comes first, postponing
+  // next, and doing it at once last.
   cancelButton_ = layout_.Add(L"BUTTON", L"取消关机", WS_TABSTOP | BS_DEFPUSHBUTTON, IDC_CANCEL_COUNTDOWN,
-                              {227, 94, 115, 25});
-  runNowButton_ = layout_.Add(L"BUTTON", L"立即关机", WS_TABSTOP | BS_PUSHBUTTON, IDC_RUN_NOW, {59, 94, 115, 25});
+                              {129, 94, 115, 25});
+  layout_.Add(L"BUTTON", L"推迟(&P)", WS_TABSTOP | BS_PUSHBUTTON, IDC_POSTPONE, {250, 94, 62, 25});
+  postponeMinutesBox_ = layout_.Add(L"COMBOBOX", nullptr, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST,
+                                    IDC_POSTPONE_MINUTES, {316, 95, 77, 150});
+  for (const int minutes : kPostponeMinutes) {
+    SendMessageW(postponeMinutesBox_, CB_ADDSTRING, 0,
+                 reinterpret_cast<LPARAM>(Widen(PostponeChoiceText(minutes)).c_str()));
+  }
+  runNowButton_ = layout_.Add(L"BUTTON", L"立即关机", WS_TABSTOP | BS_PUSHBUTTON, IDC_RUN_NOW, {8, 94, 115, 25});
   // Each button shows its picture beside its caption, at the small-icon size;
   // they are wide enough for the longest captions ("取消快速关机") with it.
   layout_.SetIcon(cancelButton_, IDI_CANCEL_COUNTDOWN, 16);
@@ -314,6 +321,9 @@ bool MainWindow::OnCommand(int id, int) {
     case IDC_CANCEL_COUNTDOWN:
       scheduler_->CancelCountdown();
       break;
+    case IDC_POSTPONE:
+      scheduler_->PostponeCountdown(ChosenPostponeMinutes());
+      break;
     case IDM_MONITORING:
       scheduler_->ToggleMonitoring();
       break;
@@ -401,6 +411,8 @@ void MainWindow::SetProgress(int position, int maximum) {
 void MainWindow::ShowCountdown() {
   CreateCountdownControls();
   layout_.SizeAndCentre(401, 136, OpenReminderFrames());
+  // Each countdown offers the usual delay first, whatever was chosen before.
+  SendMessageW(postponeMinutesBox_, CB_SETCURSEL, kDefaultPostponeChoice, 0);
   ShowWindow(hwnd_, SW_SHOWNORMAL);
   RaiseCountdown();
   SetForegroundWindow(hwnd_);
@@ -414,14 +426,22 @@ void MainWindow::RaiseCountdown() {
     SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
+int MainWindow::ChosenPostponeMinutes() const {
+  const LRESULT choice = SendMessageW(postponeMinutesBox_, CB_GETCURSEL, 0, 0);
+  const bool listed = choice >= 0 && static_cast<std::size_t>(choice) < std::size(kPostponeMinutes);
+  return kPostponeMinutes[listed ? static_cast<std::size_t>(choice) : kDefaultPostponeChoice];
+}
+
 void MainWindow::HideCountdown() { ShowWindow(hwnd_, SW_HIDE); }
 
 void MainWindow::ShowMonitoring(bool on) {
   CheckMenuItem(popupMenu_.get(), IDM_MONITORING, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
-  UpdateTrayIcon(on ? TrayLook::On : TrayLook::Off, on ? kTipEnabled : kTipDisabled);
+  UpdateTrayIcon(on ? TrayLook::On : TrayLook::Off);
   // An offer to resume that is still up would now be out of date.
   if (on) SetTrayBalloon(L"");
 }
+
+void MainWindow::SetTrayTip(std::string_view tip) { UpdateTrayIcon(trayLook_, Widen(tip).c_str()); }
 
 void MainWindow::OfferToResumeMonitoring(std::string_view notice) { SetTrayBalloon(Widen(notice)); }
 

@@ -62,6 +62,8 @@ class MainWindow final : public Window, private Timers, private SchedulerView, p
   void CreateCountdownControls();
   // Back to the top of the windows that stay on top, while it shows.
   void RaiseCountdown();
+  // The delay chosen beside the postpone button.
+  int ChosenPostponeMinutes() const;
   void RegisterHotkeys();
   void AddTrayIcon();
   // The tray icon's three looks; each is drawn for the taskbar's theme.
@@ -89,6 +91,7 @@ class MainWindow final : public Window, private Timers, private SchedulerView, p
   void ShowCountdown() override;
   void HideCountdown() override;
   void ShowMonitoring(bool on) override;
+  void SetTrayTip(std::string_view tip) override;
   void OfferToResumeMonitoring(std::string_view notice) override;
   void ReportError(std::string_view message) override;
   // SettingsHost
@@ -126,6 +129,7 @@ class MainWindow final : public Window, private Timers, private SchedulerView, p
 
   int progressPosition_ = 0, progressMaximum_ = 0;
   HWND promptLabel_ = nullptr, remainingLabel_ = nullptr, progressBar_ = nullptr, runNowButton_ = nullptr, cancelButton_ = nullptr;
+  HWND postponeMinutesBox_ = nullptr;
 };
 
 }  // namespace zorvik

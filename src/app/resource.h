@@ -41,3 +41,5 @@
 // reaches it the way it reaches every dialog's cancel button.
 #define IDC_RUN_NOW 201
 #define IDC_CANCEL_COUNTDOWN IDCANCEL
+#define IDC_POSTPONE 202
+#define IDC_POSTPONE_MINUTES 203

@@ -13,6 +13,18 @@ namespace {
 
 std::string RemainingText(int seconds) { return IntToStr(seconds) + " 秒"; }
 
+constexpr char kTrayTipPrefix[] = "Zorvik2024-";
+
+// "Zorvik2024-60秒后关机"
+std::string CountdownTip(std::string_view action, int seconds) {
+  return kTrayTipPrefix + IntToStr(seconds) + "秒后" + std::string(action);
+}
+
+// "Zorvik2024-已推迟关机，10分钟后重新倒计时"
+std::string PostponedTip(std::string_view action, int minutes) {
+  return std::string(kTrayTipPrefix) + "已推迟" + std::string(action) + "，" + IntToStr(minutes) + "分钟后重新倒计时";
+}
+
 }  // namespace
 
 CountdownTexts CountdownTextsFor(std::string_view action) {
@@ -27,6 +39,10 @@ CountdownTexts CountdownTextsFor(std::string_view action) {
 std::string CountdownCancelledNotice(std::string_view action) {
   return "已" + CountdownTextsFor(action).cancelCaption + "，监控已暂停。点击此处恢复监控。";
 }
+
+std::string PostponeChoiceText(int minutes) { return IntToStr(minutes) + "分钟"; }
+
+std::string MonitoringTip(bool on) { return kTrayTipPrefix + std::string(on ? "启用" : "禁用"); }
 
 Scheduler::Scheduler(const SchedulerPorts& ports) : ports_(ports) {}
 
@@ -112,9 +128,13 @@ void Scheduler::Dispatch(int slot) {
   const std::optional<TaskType> type = TaskTypeNamed(ports_.store.ReadTaskValue('B', slot));
   if (!type) return;
   if (const std::optional<PowerAction> action = PowerActionOf(*type)) {
-    const std::string wakeSetting =
-        *action == PowerAction::Hibernate ? ports_.store.ReadTaskValue('C', slot) : std::string();
-    BeginCountdown(*action, wakeSetting);
+    // The user has answered the postponed countdown with "not yet": another
+    // power task due meanwhile would ask again, or act, before the time the
+    // user asked for. The postponed one comes back with its full countdown.
+    if (postponedMinutesLeft_) return;
+    pendingAction_ = *action;
+    pendingWakeSetting_ = *action == PowerAction::Hibernate ? ports_.store.ReadTaskValue('C', slot) : std::string();
+    BeginCountdown();
     return;
   }
   RunAtOnce(*type, slot);
@@ -138,12 +158,10 @@ void Scheduler::RunAtOnce(TaskType type, int slot) {
   }
 }
 
-void Scheduler::BeginCountdown(PowerAction action, std::string_view wakeSetting) {
-  pendingAction_ = action;
-  pendingWakeSetting_ = wakeSetting;
+void Scheduler::BeginCountdown() {
   const Settings& settings = ports_.store.settings();
 
-  ports_.view.SetCountdownTexts(CountdownTextsFor(PowerActionWord(action)));
+  ports_.view.SetCountdownTexts(CountdownTextsFor(PowerActionWord(*pendingAction_)));
   ports_.timers.Switch(TimerId::Countdown, true);
   counting_ = true;
   UpdateScan();
@@ -151,6 +169,7 @@ void Scheduler::BeginCountdown(PowerAction action, std::string_view wakeSetting)
   ports_.view.SetProgress(position_, std::max(settings.countdownSeconds, 0));
   ports_.view.SetRemaining(RemainingText(settings.countdownSeconds - position_));
   ports_.view.ShowCountdown();
+  UpdateTrayTip();
   if (!settings.warningSoundPath.empty()) {
     ports_.sound.PlayLooping(settings.warningSoundPath);
     loopingSound_ = settings.warningSoundPath;
@@ -164,10 +183,13 @@ void Scheduler::OnCountdownTimer() {
   position_ = std::min(position_ + 1, maximum);
   ports_.view.SetProgress(position_, maximum);
   ports_.view.SetRemaining(RemainingText(countdownSeconds - position_));
-  if (position_ < countdownSeconds) return;
+  if (position_ < countdownSeconds) {
+    UpdateTrayTip();
+    return;
+  }
   // A warning left looping would go on after a standby or hang-up with no
   // window left to stop it from.
-  if (loopingSound_) ports_.sound.Stop();
+  StopLoopingWarning();
   EndCountdown();
   ExecutePendingAction();
 }
@@ -189,6 +211,36 @@ void Scheduler::CancelCountdown() {
   ports_.view.OfferToResumeMonitoring(CountdownCancelledNotice(PowerActionWord(action)));
 }
 
+void Scheduler::PostponeCountdown(int minutes) {
+  if (!counting_) return;
+  // With monitoring off the program starts nothing on its own, and a
+  // countdown that would come back is no exception.
+  if (monitoring_) {
+    postponedMinutesLeft_ = minutes;
+    ports_.timers.Switch(TimerId::Postponement, true);
+  } else {
+    pendingAction_.reset();
+  }
+  // Quiet until the countdown comes back, which starts the warning again.
+  StopLoopingWarning();
+  EndCountdown();
+}
+
+void Scheduler::OnPostponementTimer() {
+  if (!postponedMinutesLeft_) return;
+  if (--*postponedMinutesLeft_ > 0) {
+    UpdateTrayTip();
+    return;
+  }
+  EndPostponement();
+  BeginCountdown();
+}
+
+void Scheduler::EndPostponement() {
+  postponedMinutesLeft_.reset();
+  ports_.timers.Switch(TimerId::Postponement, false);
+}
+
 void Scheduler::EndWarningByButton() {
   // The buttons play the warning once, which also ends its loop. With no
   // sound configured (any more) there is nothing to hear, but a loop this
@@ -201,6 +253,10 @@ void Scheduler::EndWarningByButton() {
   }
 }
 
+void Scheduler::StopLoopingWarning() {
+  if (loopingSound_) ports_.sound.Stop();
+}
+
 void Scheduler::EndCountdown() {
   loopingSound_.reset();
   position_ = 0;
@@ -209,6 +265,19 @@ void Scheduler::EndCountdown() {
   ports_.timers.Switch(TimerId::Countdown, false);
   counting_ = false;
   UpdateScan();
+  UpdateTrayTip();
+}
+
+void Scheduler::UpdateTrayTip() {
+  std::string tip;
+  if (counting_) {
+    tip = CountdownTip(PowerActionWord(*pendingAction_), ports_.store.settings().countdownSeconds - position_);
+  } else if (postponedMinutesLeft_) {
+    tip = PostponedTip(PowerActionWord(*pendingAction_), *postponedMinutesLeft_);
+  } else {
+    tip = MonitoringTip(monitoring_);
+  }
+  ports_.view.SetTrayTip(tip);
 }
 
 void Scheduler::ExecutePendingAction() {
@@ -252,7 +321,14 @@ void Scheduler::ResumeMonitoring() {
 
 void Scheduler::SetMonitoring(bool on) {
   monitoring_ = on;
+  // Switched off, the program starts nothing on its own: a postponed
+  // countdown does not come back.
+  if (!on && postponedMinutesLeft_) {
+    EndPostponement();
+    pendingAction_.reset();
+  }
   ports_.view.ShowMonitoring(on);
+  UpdateTrayTip();
   UpdateScan();
 }
 

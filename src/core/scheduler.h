@@ -4,6 +4,7 @@
 // and button messages and shows what it is told to show.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -23,6 +24,17 @@ CountdownTexts CountdownTextsFor(std::string_view action);
 
 // What the tray tells after the countdown for an action word was cancelled.
 std::string CountdownCancelledNotice(std::string_view action);
+
+// The delays, in minutes, the countdown window offers to postpone by, and
+// the one it offers first.
+inline constexpr int kPostponeMinutes[] = {5, 10, 15, 30, 60};
+inline constexpr std::size_t kDefaultPostponeChoice = 1;
+
+// A delay as the window lists it: "10分钟".
+std::string PostponeChoiceText(int minutes);
+
+// The tray tip while no countdown runs or waits: "Zorvik2024-启用".
+std::string MonitoringTip(bool on);
 
 struct SchedulerPorts {
   TaskStore& store;
@@ -46,6 +58,10 @@ class Scheduler {
   void OnCountdownTimer();  // one second of countdown
   void RunPendingNow();  // do it now
   void CancelCountdown();  // cancel
+  // The countdown hides and comes back in full after `minutes`, once, for
+  // this run of the program only: the schedule stays as it is.
+  void PostponeCountdown(int minutes);
+  void OnPostponementTimer();  // one minute of a postponement
 
   void ToggleMonitoring();  // the monitoring switch of the tray menu
   // The offer a cancel made was taken: monitoring comes back on, unless the
@@ -85,9 +101,15 @@ class Scheduler {
   void RunWhatFellDueSince(const ClockReading& since);
   void Dispatch(int slot);
   void RunAtOnce(TaskType type, int slot);
-  void BeginCountdown(PowerAction action, std::string_view wakeSetting);
+  // Counts down to the pending action from the full length.
+  void BeginCountdown();
   void EndWarningByButton();
+  void StopLoopingWarning();
   void EndCountdown();
+  void EndPostponement();
+  // The tip tells what a running or postponed countdown will do and when,
+  // or else the monitoring state.
+  void UpdateTrayTip();
   void ExecutePendingAction();
   void SetMonitoring(bool on);
   // The scan timer runs exactly while nothing holds the scan.
@@ -104,6 +126,8 @@ class Scheduler {
 
   std::optional<PowerAction> pendingAction_;
   std::string pendingWakeSetting_;
+  // Minutes until a postponed countdown comes back; its action stays pending.
+  std::optional<int> postponedMinutesLeft_;
   int position_ = 0;
   // The warning the running countdown started, to be stopped with it even
   // when the setting has changed meanwhile.

@@ -11,11 +11,12 @@
 
 namespace zorvik {
 
-// The scan timer and the countdown's one-second tick.
-enum class TimerId { Scan, Countdown };
+// The scan timer, the countdown's one-second tick and the minute of a
+// postponed countdown.
+enum class TimerId { Scan, Countdown, Postponement };
 
 // Intervals of the timers, in milliseconds.
-inline constexpr unsigned kTimerIntervalMs[] = {6000, 1000};
+inline constexpr unsigned kTimerIntervalMs[] = {6000, 1000, 60000};
 
 class Timers {
  public:
@@ -46,8 +47,10 @@ class SchedulerView {
   virtual void SetProgress(int position, int maximum) = 0;
   virtual void ShowCountdown() = 0;
   virtual void HideCountdown() = 0;
-  // Check mark, tray icon and tip together.
+  // Check mark and tray icon together.
   virtual void ShowMonitoring(bool on) = 0;
+  // The tray icon's tip, the icon staying as it is.
+  virtual void SetTrayTip(std::string_view tip) = 0;
   // Tells the user that a cancel has paused monitoring and offers to resume
   // it; taking the offer comes back as Scheduler::ResumeMonitoring.
   virtual void OfferToResumeMonitoring(std::string_view notice) = 0;

@@ -30,6 +30,7 @@ class FakeView : public SchedulerView {
   void ShowCountdown() override { shown = true; }
   void HideCountdown() override { shown = false; }
   void ShowMonitoring(bool on) override { monitoringShown = on; }
+  void SetTrayTip(std::string_view text) override { tip = text; }
   void OfferToResumeMonitoring(std::string_view notice) override { offers.emplace_back(notice); }
   void ReportError(std::string_view message) override { errors.emplace_back(message); }
 
@@ -38,6 +39,7 @@ class FakeView : public SchedulerView {
   int position = 0, maximum = 0;
   bool shown = false;
   std::optional<bool> monitoringShown;
+  std::string tip;
   Lines offers;
   Lines errors;
 };
@@ -50,8 +52,9 @@ class FakeSound : public WarningSound {
   Lines played;
 };
 
-// The scan every six seconds and the countdown's tick each second, by TimerId.
-constexpr long kIntervalSeconds[] = {6, 1};
+// The scan every six seconds, the countdown's tick each second and the
+// postponement's each minute, by TimerId.
+constexpr long kIntervalSeconds[] = {6, 1, 60};
 
 // Simulated time: one clock for the program's reading and its timers, so a
 // test can let minutes pass and see which timer fired when.
@@ -69,7 +72,7 @@ class SimulatedTime : public Clock, public Timers {
   bool IsOn(TimerId timer) const { return dueAt[static_cast<int>(timer)].has_value(); }
 
   long seconds = 0;
-  std::optional<long> dueAt[2];
+  std::optional<long> dueAt[3];
 };
 
 // Everything a scheduler needs, faked; one per test or per case of a table.
@@ -88,11 +91,12 @@ struct Rig {
   void Run(long duration) {
     for (long end = time.seconds + duration; time.seconds < end;) {
       ++time.seconds;
-      for (int i = 0; i < 2; ++i) {
+      for (int i = 0; i < 3; ++i) {
         if (!time.dueAt[i] || *time.dueAt[i] > time.seconds) continue;
         time.dueAt[i] = time.seconds + kIntervalSeconds[i];
         if (i == 0) scheduler.OnScanTimer();
         if (i == 1) scheduler.OnCountdownTimer();
+        if (i == 2) scheduler.OnPostponementTimer();
       }
     }
   }
@@ -702,6 +706,131 @@ TEST(SchedulerTest, AVeryLongRecordIsCutInItsReport) {
   ASSERT_EQ(r.view.errors.size(), 1u);
   EXPECT_EQ(r.view.errors[0].rfind("第1个任务“每天14时" + std::string(55, 'x') + "…”有误", 0), 0u) << r.view.errors[0];
   EXPECT_LT(r.view.errors[0].size(), 400u);
+}
+
+TEST(PostponeTest, TheCountdownComesBackOnceInFullAfterTheChosenDelay) {
+  for (const int minutes : kPostponeMinutes) {
+    SCOPED_TRACE(minutes);
+    Rig r;
+    r.settings.warningSoundPath = "C:\\warn.wav";
+    r.AddTask(kAt1401, "关闭计算机");
+    r.scheduler.Start();
+    r.Run(66 + 20);
+    ASSERT_TRUE(r.view.shown);
+    r.scheduler.PostponeCountdown(minutes);
+    const std::string waiting = "Zorvik2024-已推迟关机，" + std::to_string(minutes) + "分钟后重新倒计时";
+    EXPECT_FALSE(r.view.shown);
+    EXPECT_EQ(r.view.tip, waiting);
+    EXPECT_EQ(r.sound.played, (Lines{"loop C:\\warn.wav", "stop"})) << "quiet while it waits";
+    EXPECT_TRUE(r.scheduler.monitoring());
+    EXPECT_EQ(r.view.monitoringShown, std::nullopt);
+    EXPECT_TRUE(r.time.IsOn(TimerId::Scan)) << "the scan goes on meanwhile";
+    EXPECT_FALSE(r.time.IsOn(TimerId::Countdown));
+    // Clicks that arrive after the window hid.
+    r.scheduler.RunPendingNow();
+    r.scheduler.CancelCountdown();
+    r.scheduler.PostponeCountdown(60);
+    EXPECT_EQ(r.view.tip, waiting);
+    EXPECT_TRUE(r.scheduler.monitoring());
+
+    r.Run(minutes * 60 - 1);
+    EXPECT_FALSE(r.view.shown);
+    EXPECT_EQ(r.view.tip, "Zorvik2024-已推迟关机，1分钟后重新倒计时");
+    r.Run(1);
+    ASSERT_TRUE(r.view.shown);
+    EXPECT_EQ(r.view.texts, CountdownTextsFor("关机"));
+    EXPECT_EQ(r.view.remaining, "60 秒");
+    EXPECT_EQ(r.view.position, 0);
+    EXPECT_EQ(r.view.tip, "Zorvik2024-60秒后关机");
+    EXPECT_EQ(r.sound.played.back(), "loop C:\\warn.wav");
+    EXPECT_FALSE(r.time.IsOn(TimerId::Postponement));
+    EXPECT_EQ(r.actions.lines, Lines{});
+    r.Run(60);
+    EXPECT_EQ(r.actions.lines, (Lines{"CloseOtherWindows", "ShutDown"}));
+    r.Run(60 * 60 * 2);
+    EXPECT_EQ(r.Count("ShutDown"), 1) << "it comes back once";
+  }
+}
+
+// While a postponed countdown waits, the scan goes on: other tasks run, but
+// a power task due meanwhile does not count down over the time the user
+// asked for. The postponed task keeps its schedule.
+TEST(PostponeTest, ThePostponedCountdownWinsOverAPowerTaskDueMeanwhileAndTheScheduleStays) {
+  Rig r;
+  r.AddTask("每隔20分开始14时1分", "关闭计算机");
+  r.AddTask("每天14时5分", "重启计算机");
+  r.AddTask("每天14时3分", "提醒", "meanwhile");
+  r.scheduler.Start();
+  r.Run(70);  // 14:01:10, counting since 14:01:06
+  r.scheduler.PostponeCountdown(10);
+  r.Run(60 * 10 - 1);  // 14:11:09
+  EXPECT_FALSE(r.view.shown) << "the restart due at 14:05 counts down";
+  EXPECT_EQ(r.actions.lines, Lines{"ShowReminder meanwhile"});
+  r.Run(1);
+  ASSERT_TRUE(r.view.shown);
+  EXPECT_EQ(r.view.texts, CountdownTextsFor("关机"));
+  r.Run(60);
+  EXPECT_EQ(r.actions.lines, (Lines{"ShowReminder meanwhile", "CloseOtherWindows", "ShutDown"}));
+  r.Run(60 * 8);  // 14:20:10
+  EXPECT_FALSE(r.view.shown);
+  r.Run(60);
+  EXPECT_TRUE(r.view.shown) << "the shutdown is due at 14:21 as before";
+  EXPECT_EQ(r.Count("Restart"), 0);
+}
+
+// With monitoring off the program starts nothing on its own, and a
+// postponed countdown is no exception.
+TEST(PostponeTest, APostponedCountdownDoesNotComeBackOnceMonitoringIsOff) {
+  struct Case {
+    const char* name;
+    bool offBeforePostponing;
+  };
+  const Case cases[] = {{"switched off while it waits", false}, {"switched off while it counted", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig r;
+    r.AddTask(kAt1401, "关闭计算机");
+    r.ScanAt1401();
+    if (c.offBeforePostponing) r.scheduler.ToggleMonitoring();
+    r.scheduler.PostponeCountdown(5);
+    if (!c.offBeforePostponing) r.scheduler.ToggleMonitoring();
+    EXPECT_EQ(r.view.tip, "Zorvik2024-禁用");
+    EXPECT_FALSE(r.time.IsOn(TimerId::Postponement));
+    r.scheduler.ToggleMonitoring();
+    r.Run(60 * 60);
+    EXPECT_FALSE(r.view.shown);
+    EXPECT_EQ(r.actions.lines, Lines{});
+    EXPECT_EQ(r.view.tip, "Zorvik2024-启用");
+  }
+}
+
+// The tray tip tells what a countdown will do in how many seconds, and the
+// monitoring state again once it is over.
+TEST(SchedulerTest, TheTrayTipCountsDownWithTheWindow) {
+  struct Case {
+    const char* name;
+    const char* type;
+    std::string word;
+    std::function<void(Rig&)> end;
+    std::string tipAfter;
+  };
+  const std::vector<Case> cases = {
+      {"ran out", "关闭计算机", "关机", [](Rig& r) { r.Run(59); }, "Zorvik2024-启用"},
+      {"run now", "断开拨号", "断开拨号", [](Rig& r) { r.scheduler.RunPendingNow(); }, "Zorvik2024-启用"},
+      {"cancelled", "重启计算机", "重启", [](Rig& r) { r.scheduler.CancelCountdown(); }, "Zorvik2024-禁用"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig r;
+    r.AddTask(kAt1401, c.type);
+    r.ScanAt1401();
+    EXPECT_EQ(r.view.tip, "Zorvik2024-60秒后" + c.word);
+    r.Run(1);
+    EXPECT_EQ(r.view.tip, "Zorvik2024-59秒后" + c.word);
+    c.end(r);
+    EXPECT_FALSE(r.view.shown);
+    EXPECT_EQ(r.view.tip, c.tipAfter);
+  }
 }
 
 // Fourteen days of a dozen tasks of every kind, scanned every six seconds

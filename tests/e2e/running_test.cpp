@@ -28,7 +28,9 @@ using testing::WindowText;
 using Lines = std::vector<std::string>;
 
 constexpr UINT kTrayCallback = WM_USER + 1;
-constexpr int kRunNowButton = 201, kCancelCountdownButton = IDCANCEL;
+constexpr int kRunNowButton = 201, kCancelCountdownButton = IDCANCEL, kPostponeButton = 202, kPostponeMinutesBox = 203;
+// The identifier of the timer that counts the minutes of a postponement.
+constexpr WPARAM kPostponementTimer = 3;
 constexpr int kReminderTextId = 101, kReminderOkButton = 103;
 constexpr int kSettingsAdd = 214;
 constexpr int kEditorDaily = 103, kEditorTypeBox = 135, kEditorArgument = 136, kEditorOk = 142;
@@ -190,6 +192,16 @@ TEST_F(RunningTest, AShutdownTaskCountsDownInItsWindowAndShutsDown) {
   EXPECT_TRUE(WaitForRecorded({"CloseOtherWindows", "ShutDown"}));
 }
 
+// While the countdown runs, the tray tip tells what will happen in how many
+// seconds, as the window's label does.
+bool TipCountsDown(HWND main, const std::wstring& action) {
+  const std::vector<std::wstring> labels = LabelTexts(main);
+  if (labels.size() < 2) return false;
+  const std::wstring seconds = labels[1].substr(0, labels[1].find(L' '));
+  const std::vector<std::wstring> tips = testing::TrayTips();
+  return std::find(tips.begin(), tips.end(), L"Zorvik2024-" + seconds + L"秒后" + action) != tips.end();
+}
+
 // A cancel pauses monitoring and says so in a balloon at the tray icon; a
 // click on the balloon turns monitoring back on, and nothing else it tells
 // of does anything.
@@ -197,7 +209,7 @@ TEST_F(RunningTest, CancelRunsNothingAndOffersToResumeMonitoringInABalloon) {
   Store({{L"每天14时37分", L"关闭计算机", L""}}, 30);
   HWND main = Start();
   ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }));
-  ASSERT_TRUE(HasTip(L"Zorvik2024-启用"));
+  ASSERT_TRUE(WaitFor([&] { return TipCountsDown(main, L"关机"); }));
   SendMessageW(GetDlgItem(main, kCancelCountdownButton), BM_CLICK, 0, 0);
   EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(main); }));
   EXPECT_TRUE(WaitFor([] { return HasTip(L"Zorvik2024-禁用"); }));
@@ -227,6 +239,51 @@ HWND FocusOf(HWND window) {
   GUITHREADINFO info{};
   info.cbSize = sizeof info;
   return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
+}
+
+// 推迟 hides the countdown with nothing run, the tip says when it comes back,
+// and it comes back in full with cancel focused. The minutes of the delay
+// are the window's timer messages, sent here rather than waited for.
+TEST_F(RunningTest, PostponeHidesTheCountdownUntilItComesBackInFull) {
+  Store({{L"每天14时37分", L"关闭计算机", L""}}, 30);
+  HWND main = Start();
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }));
+  HWND cancel = GetDlgItem(main, kCancelCountdownButton), postpone = GetDlgItem(main, kPostponeButton),
+       minutesBox = GetDlgItem(main, kPostponeMinutesBox);
+  EXPECT_EQ(WindowText(postpone), L"推迟(&P)");
+  std::vector<std::wstring> choices;
+  for (LRESULT i = 0; i < SendMessageW(minutesBox, CB_GETCOUNT, 0, 0); ++i) {
+    wchar_t item[32] = {};
+    SendMessageW(minutesBox, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item));
+    choices.emplace_back(item);
+  }
+  EXPECT_EQ(choices, (std::vector<std::wstring>{L"5分钟", L"10分钟", L"15分钟", L"30分钟", L"60分钟"}));
+  EXPECT_EQ(SendMessageW(minutesBox, CB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(GetWindow(cancel, GW_HWNDNEXT), postpone) << "the tab order goes from cancel to postponing";
+  EXPECT_EQ(GetWindow(postpone, GW_HWNDNEXT), minutesBox);
+
+  SendMessageW(minutesBox, CB_SETCURSEL, 0, 0);
+  SendMessageW(postpone, BM_CLICK, 0, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(main); }));
+  EXPECT_TRUE(WaitFor([] { return HasTip(L"Zorvik2024-已推迟关机，5分钟后重新倒计时"); }));
+  for (int minute = 1; minute < 5; ++minute) SendMessageW(main, WM_TIMER, kPostponementTimer, 0);
+  EXPECT_TRUE(WaitFor([] { return HasTip(L"Zorvik2024-已推迟关机，1分钟后重新倒计时"); }));
+  EXPECT_FALSE(IsWindowVisible(main));
+  EXPECT_EQ(Recorded(), Lines{}) << "postponing ran or closed something";
+
+  SendMessageW(main, WM_TIMER, kPostponementTimer, 0);
+  ASSERT_TRUE(IsWindowVisible(main));
+  EXPECT_EQ(LabelTexts(main)[1], L"30 秒");
+  EXPECT_EQ(SendMessageW(minutesBox, CB_GETCURSEL, 0, 0), 1) << "the usual delay is not offered again";
+  EXPECT_TRUE(WaitFor([&] { return FocusOf(main) == cancel; }));
+  EXPECT_TRUE(WaitFor([&] { return TipCountsDown(main, L"关机"); }));
+  testing::SaveScreenshot("countdown-after-postponing", main);
+
+  // Alt and the button's letter postpone from the keyboard.
+  PostMessageW(cancel, WM_SYSCHAR, L'p', 1 << 29);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(main); }));
+  EXPECT_TRUE(WaitFor([] { return HasTip(L"Zorvik2024-已推迟关机，10分钟后重新倒计时"); }));
+  EXPECT_EQ(Recorded(), Lines{});
 }
 
 // Whether `upper` lies above `lower` among the screen's windows.
