@@ -181,12 +181,54 @@ void Scheduler::RunPendingNow() {
 
 void Scheduler::CancelCountdown() {
   if (!counting_) return;
+  const bool requested = countdownRequested_;
   EndWarningByButton();
   EndCountdown();
   const PowerAction action = std::exchange(pendingAction_, std::nullopt).value();
+  if (requested) return;
   SetMonitoring(false);
   // A grey icon alone is easily missed, and then no task runs for days.
   ports_.view.OfferToResumeMonitoring(CountdownCancelledNotice(PowerActionWord(action)));
+}
+
+void Scheduler::RequestPowerAction(PowerAction action, int delayMinutes) {
+  DropDelayedAction();
+  if (delayMinutes <= 0) {
+    BeginRequestedCountdown(action);
+    return;
+  }
+  delayedAction_ = action;
+  delayMinutesLeft_ = delayMinutes;
+  ports_.timers.Switch(TimerId::PowerDelay, true);
+}
+
+void Scheduler::OnPowerDelayTimer() {
+  if (!delayedAction_ || --delayMinutesLeft_ > 0) return;
+  const PowerAction action = *delayedAction_;
+  DropDelayedAction();
+  BeginRequestedCountdown(action);
+}
+
+bool Scheduler::CancelPowerAction() {
+  const bool pending = delayedAction_ || counting_;
+  DropDelayedAction();
+  CancelCountdown();
+  return pending;
+}
+
+void Scheduler::BeginRequestedCountdown(PowerAction action) {
+  if (counting_) {
+    if (loopingSound_) ports_.sound.Stop();
+    EndCountdown();
+  }
+  BeginCountdown(action, {});
+  countdownRequested_ = true;
+}
+
+void Scheduler::DropDelayedAction() {
+  if (!delayedAction_) return;
+  delayedAction_.reset();
+  ports_.timers.Switch(TimerId::PowerDelay, false);
 }
 
 void Scheduler::EndWarningByButton() {
@@ -203,6 +245,7 @@ void Scheduler::EndWarningByButton() {
 
 void Scheduler::EndCountdown() {
   loopingSound_.reset();
+  countdownRequested_ = false;
   position_ = 0;
   ports_.view.SetProgress(0, std::max(ports_.store.settings().countdownSeconds, 0));
   ports_.view.HideCountdown();

@@ -47,6 +47,16 @@ class Scheduler {
   void RunPendingNow();  // do it now
   void CancelCountdown();  // cancel
 
+  // A power action asked for from outside the schedule (the command line):
+  // its countdown starts once `delayMinutes` minutes have passed, at once
+  // for 0. It takes the place of an earlier request still waiting and of a
+  // countdown under way.
+  void RequestPowerAction(PowerAction action, int delayMinutes);
+  void OnPowerDelayTimer();  // one minute of the delay
+  // Drops a request still waiting and cancels a countdown under way as its
+  // cancel button does; false when there was neither.
+  bool CancelPowerAction();
+
   void ToggleMonitoring();  // the monitoring switch of the tray menu
   // The offer a cancel made was taken: monitoring comes back on, unless the
   // user has switched it on meanwhile.
@@ -86,6 +96,8 @@ class Scheduler {
   void Dispatch(int slot);
   void RunAtOnce(TaskType type, int slot);
   void BeginCountdown(PowerAction action, std::string_view wakeSetting);
+  void BeginRequestedCountdown(PowerAction action);
+  void DropDelayedAction();
   void EndWarningByButton();
   void EndCountdown();
   void ExecutePendingAction();
@@ -108,6 +120,13 @@ class Scheduler {
   // The warning the running countdown started, to be stopped with it even
   // when the setting has changed meanwhile.
   std::optional<std::string> loopingSound_;
+  // The countdown under way was requested, not started by a task: no task
+  // would start it again, so its cancel leaves monitoring alone.
+  bool countdownRequested_ = false;
+
+  // A requested action waiting for its delay, and the minutes left of it.
+  std::optional<PowerAction> delayedAction_;
+  int delayMinutesLeft_ = 0;
 
   std::map<int, SlotState> slots_;
   // The report each slot's broken record was last told with.

@@ -11,11 +11,12 @@
 
 namespace zorvik {
 
-// The scan timer and the countdown's one-second tick.
-enum class TimerId { Scan, Countdown };
+// The scan timer, the countdown's one-second tick and the minute of a
+// requested power action's delay.
+enum class TimerId { Scan, Countdown, PowerDelay };
 
 // Intervals of the timers, in milliseconds.
-inline constexpr unsigned kTimerIntervalMs[] = {6000, 1000};
+inline constexpr unsigned kTimerIntervalMs[] = {6000, 1000, 60000};
 
 class Timers {
  public:
