@@ -1,4 +1,5 @@
-// Feeds arbitrary bytes to every parser of task texts. A conversion may
+// Feeds arbitrary bytes to every parser of task texts and to the command
+// line's, the bytes cut into arguments at each zero. A conversion may
 // refuse its input with zorvik::Error; anything else (a crash, a sanitizer
 // report, another exception, a round trip that changes the text) is a fault.
 #include <cstddef>
@@ -7,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "command_line.h"
 #include "date_format.h"
 #include "error.h"
 #include "grammar.h"
@@ -87,6 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(again.source == backup.source && again.target == backup.target &&
           again.flag == (overwrite ? "1" : "0"));
   }
+
+  // What the running program is handed is read back as the same command.
+  const ParsedArguments parsed = ParseArguments(UnpackArguments(text));
+  if (parsed.command) Check(ParseArguments(CommandArguments(*parsed.command)).command == parsed.command);
 
   Refusable([&] {
     const std::int32_t value = StrToInt(text);

@@ -78,7 +78,7 @@ std::optional<LRESULT> MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM
         scheduler_->OnCountdownTimer();
         RaiseCountdown();
       }
-      if (wParam == TimerIdentifier(TimerId::Postponement)) scheduler_->OnPostponementTimer();
+      if (wParam == TimerIdentifier(TimerId::CountdownDelay)) scheduler_->OnCountdownDelayTimer();
       return 0;
     case WM_ACTIVATE:
       // However the user comes back to the countdown, Esc, Enter and the
@@ -107,6 +107,16 @@ std::optional<LRESULT> MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM
     case kShowErrors:
       ShowQueuedErrors();
       return 0;
+    case WM_COPYDATA: {
+      // Not let through from lower integrity levels as TaskbarCreated is: the
+      // program runs elevated, and an import would let any program have its
+      // tasks run with the rights of an administrator. A second start asks
+      // for elevation itself.
+      const auto& data = *reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+      if (data.dwData != kCommandDataTag) return std::nullopt;
+      const ParsedArguments received = ReceivedArguments(data);
+      return AnswerFor(received.command ? RunCommand(*received.command) : ExitCode::BadArguments);
+    }
     default:
       break;
   }
@@ -363,6 +373,38 @@ bool MainWindow::OnHotkey(WPARAM id) {
 
 void MainWindow::OnOpenSettings() { settingsOpener_->Open(); }
 
+ExitCode MainWindow::RunCommand(const Command& command) {
+  // A command that comes while start-up still shows its first boxes.
+  if (!scheduler_ || !settingsOpener_) return ExitCode::NoAnswer;
+  if (const std::optional<PowerAction> action = PowerActionOf(command.kind)) {
+    scheduler_->RequestPowerAction(*action, command.delayMinutes);
+    return ExitCode::Done;
+  }
+  CommandOutcome outcome;
+  switch (command.kind) {
+    case CommandKind::Export:
+    case CommandKind::Import:
+      outcome = RunFileCommand(*store_, command);
+      if (command.kind == CommandKind::Import && outcome.code == ExitCode::Done) {
+        SetCountdownMaximum(settings_.countdownSeconds);
+        if (SettingsDialog* dialog = settingsOpener_->dialog(); dialog && dialog->IsOpen())
+          dialog->ShowImported(command.append ? ImportMode::Append : ImportMode::Reset);
+      }
+      break;
+    case CommandKind::Cancel:
+      if (!scheduler_->CancelPowerAction()) outcome = {ExitCode::NothingToCancel, std::string(kNothingToCancelNotice)};
+      break;
+    case CommandKind::Settings:
+      OnOpenSettings();
+      break;
+    default:
+      // The usage and a bare start are the second start's own to show.
+      return ExitCode::BadArguments;
+  }
+  if (!command.quiet && !outcome.message.empty()) Notify(outcome.message, StyleOf(outcome.code));
+  return outcome.code;
+}
+
 void MainWindow::PauseScan() { scheduler_->SettingsDialogOpened(); }
 
 void MainWindow::ResumeScan() { scheduler_->SettingsDialogClosed(); }
@@ -460,17 +502,17 @@ void MainWindow::ShowQueuedErrors() {
   }
 }
 
-void MainWindow::Notify(std::string notice) {
+void MainWindow::Notify(std::string notice, MessageStyle style) {
   // Shown once the handler at hand has returned, as errors are.
-  notices_.push_back(std::move(notice));
+  notices_.push_back({std::move(notice), style});
   PostMessageW(hwnd_, kShowNotices, 0, 0);
 }
 
 void MainWindow::ShowNotices() {
   while (!notices_.empty()) {
-    const std::string notice = std::move(notices_.front());
+    const Notice notice = std::move(notices_.front());
     notices_.pop_front();
-    ShowMessage(hwnd_, notice, L"提示", MB_OK | MB_ICONWARNING);
+    ShowMessage(hwnd_, notice.text, notice.style.caption, notice.style.type);
   }
 }
 

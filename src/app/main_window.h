@@ -16,8 +16,10 @@
 
 #include "actions.h"
 #include "autostart.h"
+#include "command_line.h"
 #include "handles.h"
 #include "logon_tasks.h"
+#include "program_commands.h"
 #include "registry_store.h"
 #include "scheduler.h"
 #include "settings_dialog.h"
@@ -47,6 +49,10 @@ class MainWindow final : public Window, private Timers, private SchedulerView, p
 
   // Creates the hidden window and runs the start-up sequence.
   void Create();
+  // A command of the command line, given to this start or handed over by a
+  // second one. What the user is told of it is shown once it has returned,
+  // so that a second start waiting for the answer is not kept waiting.
+  ExitCode RunCommand(const Command& command);
 
  private:
   // The start-up sequence.
@@ -79,7 +85,7 @@ class MainWindow final : public Window, private Timers, private SchedulerView, p
   void OpenWebPage(const wchar_t* address);
   void ShowQueuedErrors();
   // A notice for the user, shown once the handler at hand has returned.
-  void Notify(std::string notice);
+  void Notify(std::string notice, MessageStyle style = {L"提示", MB_OK | MB_ICONWARNING});
   void ShowNotices();
 
   // Timers
@@ -125,7 +131,11 @@ class MainWindow final : public Window, private Timers, private SchedulerView, p
   TrayLook trayLook_ = TrayLook::Start;
   UniqueHMenu popupMenu_;
   std::array<ATOM, 5> hotkeyAtoms_{};
-  std::deque<std::string> notices_;
+  struct Notice {
+    std::string text;
+    MessageStyle style;
+  };
+  std::deque<Notice> notices_;
 
   int progressPosition_ = 0, progressMaximum_ = 0;
   HWND promptLabel_ = nullptr, remainingLabel_ = nullptr, progressBar_ = nullptr, runNowButton_ = nullptr, cancelButton_ = nullptr;

@@ -10,9 +10,9 @@
 #include "file_dialogs.h"
 #include "late_libraries.h"
 #include "files.h"
+#include "layout.h"
 #include "module_path.h"
-#include "settings_file.h"
-#include "system_info.h"
+#include "settings_transfer.h"
 #include "text.h"
 
 namespace zorvik {
@@ -28,8 +28,6 @@ struct Column {
 // 时间 holds a one-off task's date and time whole ("一次2024/12/31日23时59分").
 constexpr std::array<Column, 5> kColumns = {
     {{L"序号", 40}, {L"时间", 180}, {L"任务", 90}, {L"任务属性", 140}, {L"是否启用", 70}}};
-
-std::wstring FileNameOf(const std::wstring& path) { return path.substr(path.find_last_of(L"\\/") + 1); }
 
 // The minutes box takes digits, "." and backspace as they are typed.
 LRESULT CALLBACK MinutesFilter(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
@@ -396,15 +394,9 @@ void SettingsDialog::OnImport() {
   const FileDialogOptions options{L"导入Zorvik设置", L"文本文件(*.txt)|*.txt|任何文件(*.*)|*.*", 2, {}};
   const auto path = ChooseFileToOpen(hwnd_, options);
   if (!path) return;
-  // One byte beyond the limit is enough to refuse a file as too large.
-  const auto bytes = ReadWholeFile(*path, kMaxImportFileBytes + 1);
-  if (!bytes) {
-    MessageBoxW(hwnd_, (FileNameOf(*path) + L"文件打开失败！").c_str(), L"失败", MB_OK);
-    return;
-  }
   SettingsFileData data;
   try {
-    data = ParseSettingsFile(DecodeImportFile(*bytes, DecodeGbk));
+    data = ReadSettingsFile(*path);
   } catch (const Error& error) {
     ShowMessage(hwnd_, error.what(), L"失败", kFailed);
     return;
@@ -421,13 +413,17 @@ void SettingsDialog::OnImport() {
     return;
   }
   context_.host.SetCountdownMaximum(context_.store.settings().countdownSeconds);
+  ShowImported(mode);
+  if (notice) ShowMessage(hwnd_, *notice, L"提示", MB_OK | MB_ICONWARNING);
+}
+
+void SettingsDialog::ShowImported(ImportMode mode) {
   if (mode == ImportMode::Reset) {
     for (const auto& editor : editors_) editor->AllTasksReplaced();
   }
   HideEnableBox();
   // The boxes show what was imported, so that OK cannot write the old options back.
   ShowStore();
-  if (notice) ShowMessage(hwnd_, *notice, L"提示", MB_OK | MB_ICONWARNING);
 }
 
 void SettingsDialog::ShowStore() {
@@ -444,16 +440,10 @@ void SettingsDialog::OnExport() {
   auto path = ChooseFileToSave(hwnd_, {L"导出Zorvik设置", L"文本文件(*.txt)|*.txt", 1, {}});
   if (!path) return;
   *path += Widen(ExportExtensionToAdd(Narrow(*path)));
-  const std::string text = ComposeSettingsFile(context_.store, LocalDateTimeText());
-  switch (WriteWholeFile(*path, EncodeExportFile(text, EncodeGbk))) {
-    case WriteOutcome::Written:
-      break;
-    case WriteOutcome::CreateFailed:
-      MessageBoxW(hwnd_, L"创建导出文件失败！", L"失败", MB_OK);
-      break;
-    case WriteOutcome::WriteFailed:
-      MessageBoxW(hwnd_, L"写入导出文件失败！", L"失败", MB_OK);
-      break;
+  try {
+    ExportSettingsFile(context_.store, *path);
+  } catch (const Error& error) {
+    ShowMessage(hwnd_, error.what(), L"失败", kFailed);
   }
 }
 

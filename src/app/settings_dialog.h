@@ -11,6 +11,7 @@
 
 #include "autostart.h"
 #include "form.h"
+#include "settings_file.h"
 #include "task_editor.h"
 #include "task_list.h"
 #include "task_store.h"
@@ -56,6 +57,9 @@ class SettingsDialog final : public Form, public TaskEditorHost {
   ~SettingsDialog() override;
 
   const TaskList& rows() const { return list_; }
+  // The store has been imported into: the list and the boxes show it, and
+  // after a reset no open editor writes to a task of the old list.
+  void ShowImported(ImportMode mode);
   // The editors opened from this dialog that are still open.
   std::vector<TaskEditor*> OpenEditors() const;
 

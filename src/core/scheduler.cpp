@@ -20,8 +20,10 @@ std::string CountdownTip(std::string_view action, int seconds) {
   return kTrayTipPrefix + IntToStr(seconds) + "秒后" + std::string(action);
 }
 
-// "Zorvik2024-已推迟关机，10分钟后重新倒计时"
-std::string PostponedTip(std::string_view action, int minutes) {
+// "Zorvik2024-已推迟关机，10分钟后重新倒计时" for a postponed countdown,
+// "Zorvik2024-30分钟后开始关机倒计时" for one asked for with a delay.
+std::string DelayedTip(std::string_view action, int minutes, bool postponed) {
+  if (!postponed) return kTrayTipPrefix + IntToStr(minutes) + "分钟后开始" + std::string(action) + "倒计时";
   return std::string(kTrayTipPrefix) + "已推迟" + std::string(action) + "，" + IntToStr(minutes) + "分钟后重新倒计时";
 }
 
@@ -128,10 +130,12 @@ void Scheduler::Dispatch(int slot) {
   const std::optional<TaskType> type = TaskTypeNamed(ports_.store.ReadTaskValue('B', slot));
   if (!type) return;
   if (const std::optional<PowerAction> action = PowerActionOf(*type)) {
-    // The user has answered the postponed countdown with "not yet": another
-    // power task due meanwhile would ask again, or act, before the time the
-    // user asked for. The postponed one comes back with its full countdown.
-    if (postponedMinutesLeft_) return;
+    // A countdown that waits is the one pending action: postponed, the user
+    // has answered "not yet", and another power task due meanwhile would ask
+    // again, or act, before the time the user asked for; asked for from
+    // outside, it keeps the time it was asked for. It comes with its full
+    // countdown.
+    if (delay_) return;
     pendingAction_ = *action;
     pendingWakeSetting_ = *action == PowerAction::Hibernate ? ports_.store.ReadTaskValue('C', slot) : std::string();
     BeginCountdown();
@@ -203,9 +207,11 @@ void Scheduler::RunPendingNow() {
 
 void Scheduler::CancelCountdown() {
   if (!counting_) return;
+  const bool requested = countdownRequested_;
   EndWarningByButton();
   EndCountdown();
   const PowerAction action = std::exchange(pendingAction_, std::nullopt).value();
+  if (requested) return;
   SetMonitoring(false);
   // A grey icon alone is easily missed, and then no task runs for days.
   ports_.view.OfferToResumeMonitoring(CountdownCancelledNotice(PowerActionWord(action)));
@@ -213,32 +219,70 @@ void Scheduler::CancelCountdown() {
 
 void Scheduler::PostponeCountdown(int minutes) {
   if (!counting_) return;
+  // Quiet until the countdown comes back, which starts the warning again.
+  StopLoopingWarning();
+  const bool requested = countdownRequested_;
+  EndCountdown();
   // With monitoring off the program starts nothing on its own, and a
-  // countdown that would come back is no exception.
-  if (monitoring_) {
-    postponedMinutesLeft_ = minutes;
-    ports_.timers.Switch(TimerId::Postponement, true);
+  // countdown that would come back is no exception, unless it was asked for.
+  if (monitoring_ || requested) {
+    countdownRequested_ = requested;
+    DelayCountdown(minutes, true);
   } else {
     pendingAction_.reset();
   }
-  // Quiet until the countdown comes back, which starts the warning again.
-  StopLoopingWarning();
-  EndCountdown();
 }
 
-void Scheduler::OnPostponementTimer() {
-  if (!postponedMinutesLeft_) return;
-  if (--*postponedMinutesLeft_ > 0) {
+void Scheduler::RequestPowerAction(PowerAction action, int delayMinutes) {
+  // The newest request takes the place of a countdown under way or waiting.
+  EndDelay();
+  if (counting_) {
+    StopLoopingWarning();
+    EndCountdown();
+  }
+  pendingAction_ = action;
+  pendingWakeSetting_.clear();
+  countdownRequested_ = true;
+  if (delayMinutes <= 0) {
+    BeginCountdown();
+  } else {
+    DelayCountdown(delayMinutes, false);
+  }
+}
+
+bool Scheduler::CancelPowerAction() {
+  if (counting_) {
+    CancelCountdown();
+    return true;
+  }
+  if (!delay_) return false;
+  // One that waits has not been shown: it goes without a word.
+  EndDelay();
+  pendingAction_.reset();
+  countdownRequested_ = false;
+  UpdateTrayTip();
+  return true;
+}
+
+void Scheduler::DelayCountdown(int minutes, bool postponed) {
+  delay_ = CountdownDelay{minutes, postponed};
+  ports_.timers.Switch(TimerId::CountdownDelay, true);
+  UpdateTrayTip();
+}
+
+void Scheduler::OnCountdownDelayTimer() {
+  if (!delay_) return;
+  if (--delay_->minutesLeft > 0) {
     UpdateTrayTip();
     return;
   }
-  EndPostponement();
+  EndDelay();
   BeginCountdown();
 }
 
-void Scheduler::EndPostponement() {
-  postponedMinutesLeft_.reset();
-  ports_.timers.Switch(TimerId::Postponement, false);
+void Scheduler::EndDelay() {
+  delay_.reset();
+  ports_.timers.Switch(TimerId::CountdownDelay, false);
 }
 
 void Scheduler::EndWarningByButton() {
@@ -259,6 +303,7 @@ void Scheduler::StopLoopingWarning() {
 
 void Scheduler::EndCountdown() {
   loopingSound_.reset();
+  countdownRequested_ = false;
   position_ = 0;
   ports_.view.SetProgress(0, std::max(ports_.store.settings().countdownSeconds, 0));
   ports_.view.HideCountdown();
@@ -272,8 +317,8 @@ void Scheduler::UpdateTrayTip() {
   std::string tip;
   if (counting_) {
     tip = CountdownTip(PowerActionWord(*pendingAction_), ports_.store.settings().countdownSeconds - position_);
-  } else if (postponedMinutesLeft_) {
-    tip = PostponedTip(PowerActionWord(*pendingAction_), *postponedMinutesLeft_);
+  } else if (delay_) {
+    tip = DelayedTip(PowerActionWord(*pendingAction_), delay_->minutesLeft, delay_->postponed);
   } else {
     tip = MonitoringTip(monitoring_);
   }
@@ -322,9 +367,9 @@ void Scheduler::ResumeMonitoring() {
 void Scheduler::SetMonitoring(bool on) {
   monitoring_ = on;
   // Switched off, the program starts nothing on its own: a postponed
-  // countdown does not come back.
-  if (!on && postponedMinutesLeft_) {
-    EndPostponement();
+  // countdown does not come back. One asked for from outside still does.
+  if (!on && delay_ && !countdownRequested_) {
+    EndDelay();
     pendingAction_.reset();
   }
   ports_.view.ShowMonitoring(on);

@@ -61,7 +61,16 @@ class Scheduler {
   // The countdown hides and comes back in full after `minutes`, once, for
   // this run of the program only: the schedule stays as it is.
   void PostponeCountdown(int minutes);
-  void OnPostponementTimer();  // one minute of a postponement
+
+  // A power action asked for from outside the schedule (the command line):
+  // its countdown starts once `delayMinutes` minutes have passed, at once
+  // for 0. It takes the place of an earlier request still waiting and of a
+  // countdown under way.
+  void RequestPowerAction(PowerAction action, int delayMinutes);
+  void OnCountdownDelayTimer();  // one minute of a postponement or a requested delay
+  // Drops a request still waiting and cancels a countdown under way as its
+  // cancel button does; false when there was neither.
+  bool CancelPowerAction();
 
   void ToggleMonitoring();  // the monitoring switch of the tray menu
   // The offer a cancel made was taken: monitoring comes back on, unless the
@@ -103,10 +112,12 @@ class Scheduler {
   void RunAtOnce(TaskType type, int slot);
   // Counts down to the pending action from the full length.
   void BeginCountdown();
+  // The pending action's countdown starts again after `minutes`.
+  void DelayCountdown(int minutes, bool postponed);
+  void EndDelay();
   void EndWarningByButton();
   void StopLoopingWarning();
   void EndCountdown();
-  void EndPostponement();
   // The tip tells what a running or postponed countdown will do and when,
   // or else the monitoring state.
   void UpdateTrayTip();
@@ -126,12 +137,21 @@ class Scheduler {
 
   std::optional<PowerAction> pendingAction_;
   std::string pendingWakeSetting_;
-  // Minutes until a postponed countdown comes back; its action stays pending.
-  std::optional<int> postponedMinutesLeft_;
+  // A countdown that waits, its action pending: postponed by the user, or
+  // asked for from outside to start later.
+  struct CountdownDelay {
+    int minutesLeft = 0;
+    bool postponed = false;
+  };
+  std::optional<CountdownDelay> delay_;
   int position_ = 0;
   // The warning the running countdown started, to be stopped with it even
   // when the setting has changed meanwhile.
   std::optional<std::string> loopingSound_;
+  // The countdown under way was requested, not started by a task: no task
+  // would start it again, so its cancel leaves monitoring alone.
+  bool countdownRequested_ = false;
+
 
   std::map<int, SlotState> slots_;
   // The report each slot's broken record was last told with.

@@ -12,8 +12,8 @@
 namespace zorvik {
 
 // The scan timer, the countdown's one-second tick and the minute of a
-// postponed countdown.
-enum class TimerId { Scan, Countdown, Postponement };
+// countdown that waits: postponed, or asked for to start later.
+enum class TimerId { Scan, Countdown, CountdownDelay };
 
 // Intervals of the timers, in milliseconds.
 inline constexpr unsigned kTimerIntervalMs[] = {6000, 1000, 60000};

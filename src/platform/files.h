@@ -21,4 +21,7 @@ enum class WriteOutcome { Written, CreateFailed, WriteFailed };
 // truncated file under that name (and an existing file as it was).
 WriteOutcome WriteWholeFile(const std::wstring& path, std::string_view bytes);
 
+// `path` made full against the current folder; as it is when that fails.
+std::wstring FullPath(const std::wstring& path);
+
 }  // namespace zorvik

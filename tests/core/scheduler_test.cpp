@@ -53,7 +53,7 @@ class FakeSound : public WarningSound {
 };
 
 // The scan every six seconds, the countdown's tick each second and the
-// postponement's each minute, by TimerId.
+// countdown delay's each minute, by TimerId.
 constexpr long kIntervalSeconds[] = {6, 1, 60};
 
 // Simulated time: one clock for the program's reading and its timers, so a
@@ -96,7 +96,7 @@ struct Rig {
         time.dueAt[i] = time.seconds + kIntervalSeconds[i];
         if (i == 0) scheduler.OnScanTimer();
         if (i == 1) scheduler.OnCountdownTimer();
-        if (i == 2) scheduler.OnPostponementTimer();
+        if (i == 2) scheduler.OnCountdownDelayTimer();
       }
     }
   }
@@ -530,6 +530,115 @@ TEST(SchedulerTest, TakingTheOfferAfterACancelResumesMonitoringOnlyWhileItIsOff)
   }
 }
 
+// A power action asked for on the command line counts down after its
+// delay, even with monitoring off; a newer request takes the place of the
+// older one, and of a countdown under way.
+TEST(SchedulerTest, ARequestedPowerActionCountsDownAfterItsDelay) {
+  struct Case {
+    const char* name;
+    std::function<void(Rig&)> request;
+    long countdownAfter;  // seconds
+    const char* word;     // the action the countdown names
+    const char* recorded;  // and the one it runs
+  };
+  const Case cases[] = {
+      {"at once", [](Rig& r) { r.scheduler.RequestPowerAction(PowerAction::ShutDown, 0); }, 0, "关机", "ShutDown"},
+      {"after two minutes", [](Rig& r) { r.scheduler.RequestPowerAction(PowerAction::Restart, 2); }, 120, "重启", "Restart"},
+      {"with monitoring off",
+       [](Rig& r) {
+         r.scheduler.ToggleMonitoring();
+         r.scheduler.RequestPowerAction(PowerAction::LogOff, 1);
+       },
+       60, "注销", "LogOff"},
+      {"a newer request replaces a waiting one",
+       [](Rig& r) {
+         r.scheduler.RequestPowerAction(PowerAction::ShutDown, 1);
+         r.Run(30);
+         r.scheduler.RequestPowerAction(PowerAction::LogOff, 2);
+       },
+       120, "注销", "LogOff"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig r;
+    r.settings.countdownSeconds = 10;
+    r.scheduler.Start();
+    c.request(r);
+    if (c.countdownAfter > 0) {
+      EXPECT_EQ(r.view.tip, "Zorvik2024-" + std::to_string(c.countdownAfter / 60) + "分钟后开始" + c.word + "倒计时");
+      r.Run(c.countdownAfter - 1);
+      EXPECT_FALSE(r.view.shown);
+      r.Run(1);
+    }
+    ASSERT_TRUE(r.view.shown);
+    EXPECT_EQ(r.view.texts, CountdownTextsFor(c.word));
+    EXPECT_FALSE(r.time.IsOn(TimerId::CountdownDelay));
+    r.Run(10);
+    EXPECT_EQ(r.actions.lines, (Lines{"CloseOtherWindows", c.recorded}));
+    r.Run(60 * 60);
+    EXPECT_EQ(r.actions.lines.size(), 2u) << "a request runs once";
+  }
+}
+
+TEST(SchedulerTest, ARequestTakesThePlaceOfACountdownUnderWay) {
+  Rig r;
+  r.settings.countdownSeconds = 30;
+  r.settings.warningSoundPath = "C:\\warn.wav";
+  r.AddTask(kAt1401, "关闭计算机");
+  r.ScanAt1401();
+  r.Run(10);
+  r.scheduler.RequestPowerAction(PowerAction::Restart, 0);
+  EXPECT_EQ(r.view.texts, CountdownTextsFor("重启"));
+  EXPECT_EQ(r.view.remaining, "30 秒") << "the new countdown runs its whole time";
+  EXPECT_EQ(r.sound.played, (Lines{"loop C:\\warn.wav", "stop", "loop C:\\warn.wav"}));
+  r.Run(30);
+  EXPECT_EQ(r.actions.lines, (Lines{"CloseOtherWindows", "Restart"}));
+}
+
+// /cancel: a waiting request is dropped, a countdown is cancelled. Monitoring
+// pauses only for a task's countdown, as its cancel button does; a requested
+// one has no task that would start it again.
+TEST(SchedulerTest, CancellingARequestOrACountdownSaysWhetherThereWasOne) {
+  struct Case {
+    const char* name;
+    std::function<void(Rig&)> before;
+    bool cancelled, monitoringPaused;
+  };
+  const Case cases[] = {
+      {"nothing pending", [](Rig&) {}, false, false},
+      {"a waiting request", [](Rig& r) { r.scheduler.RequestPowerAction(PowerAction::ShutDown, 5); }, true, false},
+      {"a requested countdown", [](Rig& r) { r.scheduler.RequestPowerAction(PowerAction::ShutDown, 0); }, true, false},
+      {"a requested countdown after its delay",
+       [](Rig& r) {
+         r.scheduler.RequestPowerAction(PowerAction::ShutDown, 1);
+         r.Run(65);
+       },
+       true, false},
+      {"a task's countdown",
+       [](Rig& r) {
+         r.AddTask(kAt1401, "关闭计算机");
+         r.ScanAt1401();
+       },
+       true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig r;
+    r.settings.countdownSeconds = 30;
+    r.scheduler.Start();
+    c.before(r);
+    EXPECT_EQ(r.scheduler.CancelPowerAction(), c.cancelled);
+    EXPECT_FALSE(r.view.shown);
+    EXPECT_FALSE(r.time.IsOn(TimerId::CountdownDelay));
+    EXPECT_FALSE(r.time.IsOn(TimerId::Countdown));
+    EXPECT_EQ(r.scheduler.monitoring(), !c.monitoringPaused);
+    EXPECT_EQ(r.view.offers.size(), c.monitoringPaused ? 1u : 0u);
+    r.Run(60 * 60);
+    EXPECT_EQ(r.actions.lines, Lines{});
+    EXPECT_FALSE(r.scheduler.CancelPowerAction()) << "nothing is left to cancel";
+  }
+}
+
 TEST(SchedulerTest, AWakeSettingThatDoesNotConvertIsReportedAfterTheWindowHides) {
   Rig r;
   r.settings.countdownSeconds = 1;
@@ -743,7 +852,7 @@ TEST(PostponeTest, TheCountdownComesBackOnceInFullAfterTheChosenDelay) {
     EXPECT_EQ(r.view.position, 0);
     EXPECT_EQ(r.view.tip, "Zorvik2024-60秒后关机");
     EXPECT_EQ(r.sound.played.back(), "loop C:\\warn.wav");
-    EXPECT_FALSE(r.time.IsOn(TimerId::Postponement));
+    EXPECT_FALSE(r.time.IsOn(TimerId::CountdownDelay));
     EXPECT_EQ(r.actions.lines, Lines{});
     r.Run(60);
     EXPECT_EQ(r.actions.lines, (Lines{"CloseOtherWindows", "ShutDown"}));
@@ -795,7 +904,7 @@ TEST(PostponeTest, APostponedCountdownDoesNotComeBackOnceMonitoringIsOff) {
     r.scheduler.PostponeCountdown(5);
     if (!c.offBeforePostponing) r.scheduler.ToggleMonitoring();
     EXPECT_EQ(r.view.tip, "Zorvik2024-禁用");
-    EXPECT_FALSE(r.time.IsOn(TimerId::Postponement));
+    EXPECT_FALSE(r.time.IsOn(TimerId::CountdownDelay));
     r.scheduler.ToggleMonitoring();
     r.Run(60 * 60);
     EXPECT_FALSE(r.view.shown);

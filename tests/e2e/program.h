@@ -19,10 +19,13 @@ inline constexpr wchar_t kStoreKeyOnDisk[] = L"HKLM\\Software\\Wow6432Node\\Dorv
 
 class Program {
  public:
-  // `environment`: variables set for this start only.
-  explicit Program(const std::string& exe, const std::vector<std::pair<std::wstring, std::wstring>>& environment = {}) {
+  // `environment`: variables set for this start only; `arguments` follow
+  // the program's name on its command line.
+  explicit Program(const std::string& exe, const std::vector<std::pair<std::wstring, std::wstring>>& environment = {},
+                   const std::wstring& arguments = {}) {
     for (const auto& [name, value] : environment) SetEnvironmentVariableW(name.c_str(), value.c_str());
     std::wstring commandLine = L"\"" + WindowsPath(exe) + L"\"";
+    if (!arguments.empty()) commandLine += L" " + arguments;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
