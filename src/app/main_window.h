@@ -73,6 +73,11 @@ class MainWindow final : public Window, private Timers, private SchedulerView, p
   void OnTrayIcon(LPARAM mouseMessage);
   bool OnHotkey(WPARAM id);
   void OnOpenSettings();
+  // The administrator's policy, read from the machine's and the user's keys.
+  void LoadPolicy();
+  void OnPolicyChanged();
+  // Esc, Enter and the space bar go to the cancel button, while there is one to press.
+  void FocusCancel();
   void OnOpenHelp();
   void OpenWebPage(const wchar_t* address);
   void ShowQueuedErrors();
@@ -88,6 +93,7 @@ class MainWindow final : public Window, private Timers, private SchedulerView, p
   void SetProgress(int position, int maximum) override;
   void ShowCountdown() override;
   void HideCountdown() override;
+  void AllowCancel(bool allowed) override;
   void ShowMonitoring(bool on) override;
   void OfferToResumeMonitoring(std::string_view notice) override;
   void ReportError(std::string_view message) override;

@@ -148,18 +148,21 @@ void Scheduler::BeginCountdown(PowerAction action, std::string_view wakeSetting)
   counting_ = true;
   UpdateScan();
   // Shows the whole time left, not what the last countdown ended on.
-  ports_.view.SetProgress(position_, std::max(settings.countdownSeconds, 0));
-  ports_.view.SetRemaining(RemainingText(settings.countdownSeconds - position_));
+  const std::int32_t countdownSeconds = settings.countdownSecondsInForce();
+  ports_.view.SetProgress(position_, std::max(countdownSeconds, 0));
+  ports_.view.SetRemaining(RemainingText(countdownSeconds - position_));
+  ports_.view.AllowCancel(cancelAllowed());
   ports_.view.ShowCountdown();
-  if (!settings.warningSoundPath.empty()) {
-    ports_.sound.PlayLooping(settings.warningSoundPath);
-    loopingSound_ = settings.warningSoundPath;
+  const std::string& sound = settings.warningSoundInForce();
+  if (!sound.empty()) {
+    ports_.sound.PlayLooping(sound);
+    loopingSound_ = sound;
   }
 }
 
 void Scheduler::OnCountdownTimer() {
   if (!counting_) return;
-  const int countdownSeconds = ports_.store.settings().countdownSeconds;
+  const int countdownSeconds = ports_.store.settings().countdownSecondsInForce();
   const int maximum = std::max(countdownSeconds, 0);
   position_ = std::min(position_ + 1, maximum);
   ports_.view.SetProgress(position_, maximum);
@@ -180,7 +183,7 @@ void Scheduler::RunPendingNow() {
 }
 
 void Scheduler::CancelCountdown() {
-  if (!counting_) return;
+  if (!counting_ || !cancelAllowed()) return;
   EndWarningByButton();
   EndCountdown();
   const PowerAction action = std::exchange(pendingAction_, std::nullopt).value();
@@ -189,11 +192,17 @@ void Scheduler::CancelCountdown() {
   ports_.view.OfferToResumeMonitoring(CountdownCancelledNotice(PowerActionWord(action)));
 }
 
+bool Scheduler::cancelAllowed() const { return !ports_.store.settings().policy.noCancel; }
+
+void Scheduler::PolicyChanged() {
+  if (counting_) ports_.view.AllowCancel(cancelAllowed());
+}
+
 void Scheduler::EndWarningByButton() {
   // The buttons play the warning once, which also ends its loop. With no
   // sound configured (any more) there is nothing to hear, but a loop this
   // countdown started with an earlier setting must still end.
-  const std::string& sound = ports_.store.settings().warningSoundPath;
+  const std::string& sound = ports_.store.settings().warningSoundInForce();
   if (!sound.empty()) {
     ports_.sound.PlayOnce(sound);
   } else if (loopingSound_) {
@@ -204,7 +213,7 @@ void Scheduler::EndWarningByButton() {
 void Scheduler::EndCountdown() {
   loopingSound_.reset();
   position_ = 0;
-  ports_.view.SetProgress(0, std::max(ports_.store.settings().countdownSeconds, 0));
+  ports_.view.SetProgress(0, std::max(ports_.store.settings().countdownSecondsInForce(), 0));
   ports_.view.HideCountdown();
   ports_.timers.Switch(TimerId::Countdown, false);
   counting_ = false;
@@ -221,7 +230,7 @@ void Scheduler::ExecutePendingAction() {
   // Other programs are asked to close only now, right before the action: at
   // the start of the countdown their save prompts would cover it, and a
   // cancel could not give back what had already closed.
-  if (ClosesWindowsFirst(*action, ports_.store.settings().closeProgramsBeforeStandby == 1)) actions.CloseOtherWindows();
+  if (ClosesWindowsFirst(*action, ports_.store.settings().closeProgramsInForce())) actions.CloseOtherWindows();
   try {
     switch (*action) {
       case PowerAction::LogOff: actions.LogOff(); return;

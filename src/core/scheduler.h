@@ -45,7 +45,10 @@ class Scheduler {
   void OnScanTimer();  // one scan
   void OnCountdownTimer();  // one second of countdown
   void RunPendingNow();  // do it now
-  void CancelCountdown();  // cancel
+  void CancelCountdown();  // cancel, unless the policy forbids it
+  bool cancelAllowed() const;
+  // The administrator's policy has been read anew.
+  void PolicyChanged();
 
   void ToggleMonitoring();  // the monitoring switch of the tray menu
   // The offer a cancel made was taken: monitoring comes back on, unless the

@@ -46,6 +46,9 @@ class SchedulerView {
   virtual void SetProgress(int position, int maximum) = 0;
   virtual void ShowCountdown() = 0;
   virtual void HideCountdown() = 0;
+  // The cancel button, and the keys and the close box that cancel, work
+  // only while allowed.
+  virtual void AllowCancel(bool allowed) = 0;
   // Check mark, tray icon and tip together.
   virtual void ShowMonitoring(bool on) = 0;
   // Tells the user that a cancel has paused monitoring and offers to resume

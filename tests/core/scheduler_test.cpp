@@ -29,6 +29,7 @@ class FakeView : public SchedulerView {
   void SetProgress(int p, int m) override { position = p, maximum = m; }
   void ShowCountdown() override { shown = true; }
   void HideCountdown() override { shown = false; }
+  void AllowCancel(bool allowed) override { cancelAllowed = allowed; }
   void ShowMonitoring(bool on) override { monitoringShown = on; }
   void OfferToResumeMonitoring(std::string_view notice) override { offers.emplace_back(notice); }
   void ReportError(std::string_view message) override { errors.emplace_back(message); }
@@ -37,6 +38,7 @@ class FakeView : public SchedulerView {
   std::string remaining;
   int position = 0, maximum = 0;
   bool shown = false;
+  std::optional<bool> cancelAllowed;
   std::optional<bool> monitoringShown;
   Lines offers;
   Lines errors;
@@ -492,6 +494,50 @@ TEST(SchedulerTest, RunNowAndCancelHandleTheSoundAndTheScan) {
       EXPECT_EQ(r.actions.lines, Lines{}) << "a cancelled countdown has nothing left to run";
     }
   }
+}
+
+// The administrator's countdown, sound and closing of programs take the
+// place of the user's; a forbidden cancel leaves the countdown running to
+// its end, and a policy that comes or goes mid-countdown shows at once.
+TEST(SchedulerTest, APolicySetsTheCountdownAndCanForbidItsCancel) {
+  Rig r;
+  r.settings.countdownSeconds = 60;
+  r.settings.warningSoundPath = "C:\\mine.wav";
+  r.settings.closeProgramsBeforeStandby = 0;
+  r.settings.policy.countdownSeconds = 3;
+  r.settings.policy.warningSoundPath = "C:\\fleet.wav";
+  r.settings.policy.closeProgramsBeforeStandby = true;
+  r.settings.policy.noCancel = true;
+  r.AddTask(kAt1401, "待机计算机");
+  r.ScanAt1401();
+  ASSERT_TRUE(r.view.shown);
+  EXPECT_EQ(r.view.cancelAllowed, false);
+  EXPECT_EQ(r.view.remaining, "3 秒");
+  EXPECT_EQ(r.view.maximum, 3);
+
+  r.scheduler.CancelCountdown();  // Esc, Enter or a message from outside
+  EXPECT_TRUE(r.view.shown);
+  EXPECT_TRUE(r.scheduler.monitoring());
+  EXPECT_EQ(r.view.offers, Lines{});
+  r.scheduler.OnCountdownTimer();
+  EXPECT_EQ(r.view.remaining, "2 秒") << "the count goes on";
+
+  r.settings.policy.noCancel = false;
+  r.scheduler.PolicyChanged();
+  EXPECT_EQ(r.view.cancelAllowed, true);
+  r.settings.policy.noCancel = true;
+  r.scheduler.PolicyChanged();
+  EXPECT_EQ(r.view.cancelAllowed, false);
+  r.scheduler.OnCountdownTimer();
+  r.scheduler.OnCountdownTimer();
+  EXPECT_FALSE(r.view.shown);
+  EXPECT_EQ(r.sound.played, (Lines{"loop C:\\fleet.wav", "stop"}));
+  EXPECT_EQ(r.actions.lines, (Lines{"CloseOtherWindows", "Standby"}));
+
+  // Between countdowns nothing shows the cancel button.
+  r.view.cancelAllowed.reset();
+  r.scheduler.PolicyChanged();
+  EXPECT_EQ(r.view.cancelAllowed, std::nullopt);
 }
 
 // The offer a cancel makes turns monitoring on only while it is still off:
