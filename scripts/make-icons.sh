@@ -4,8 +4,9 @@
 # every size Explorer and the dialogs ask for; the tray icons hold the sizes a
 # notification area asks for at 100 % to 300 % scale, each in two variants: a
 # light rim that keeps the face apart from a dark taskbar, and a dark rim for
-# a light one. Run by hand when the design changes; the .ico files are
-# committed.
+# a light one. The countdown's buttons carry a green tick ("now") and a red
+# cross ("cancel") at the small-icon sizes of 100 % to 200 % scale. Run by
+# hand when the design changes; the .ico files are committed.
 set -euo pipefail
 out=$(cd "$(dirname "$0")/../src/app/res" && pwd)
 tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
@@ -42,3 +43,26 @@ for theme in dark light; do
   draw "tray-on-$theme" "$rim" '#1e9e4a' '#0d5c28' '' 16 20 24 32 48
   draw "tray-off-$theme" "$rim" '#8a8f96' '#4d5157' '#d83030' 16 20 24 32 48
 done
+
+glyph() {  # file colour "x,y x,y ..." (a path on a 16-pixel grid, "|" starts another) size...
+  local file=$1 colour=$2 path=$3 s files=()
+  shift 3
+  for s in "$@"; do
+    local mvg="stroke $colour stroke-width $(( s / 8 + 1 )) stroke-linecap round stroke-linejoin round fill none"
+    local part point
+    IFS='|' read -ra parts <<<"$path"
+    for part in "${parts[@]}"; do
+      mvg+=" polyline"
+      for point in $part; do
+        mvg+=" $(( ${point%,*} * s / 16 )),$(( ${point#*,} * s / 16 ))"
+      done
+    done
+    convert -size "${s}x${s}" xc:none -draw "$mvg" "$tmp/$s.png"
+    files+=("$tmp/$s.png")
+  done
+  convert "${files[@]}" "$out/$file.ico"
+  rm -f "${files[@]}"
+}
+
+glyph run-now '#1e9e4a' '3,8 7,12 13,4' 16 20 24 32
+glyph cancel '#d83030' '4,4 12,12|12,4 4,12' 16 20 24 32

@@ -62,11 +62,10 @@ void Form::CreateForm(const wchar_t* className, HWND owner, const wchar_t* capti
   memcpy(aligned.data(), words.data(), words.size() * sizeof(WORD));
 
   CreateFromTemplate(instance_, reinterpret_cast<const DLGTEMPLATE*>(aligned.data()), owner);
-  SizeAndCentre(hwnd_, clientWidth, clientHeight);
+  layout_.SizeAndCentre(clientWidth, clientHeight);
 }
 
 void Form::OnCreate() {
-  font_ = CreateSongtiFont(13);
   tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance_,
                              nullptr);
@@ -75,7 +74,7 @@ void Form::OnCreate() {
 
 HWND Form::AddControl(const wchar_t* windowClass, const wchar_t* text, DWORD style, int id, int x, int y, int width,
                       int height) {
-  return CreateControl(hwnd_, windowClass, text, style, id, {x, y, width, height}, font_.get());
+  return layout_.Add(windowClass, text, style, id, {x, y, width, height});
 }
 
 void Form::SetHint(HWND control, std::string_view hint) {
@@ -107,19 +106,19 @@ void Form::ShowFieldMessage(HWND field, std::string_view message) {
     std::wstring none;
     tool.lpszText = none.data();
     SendMessageW(fieldMessage_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    SendMessageW(fieldMessage_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-    SendMessageW(fieldMessage_, TTM_SETMAXTIPWIDTH, 0, Scaled(240));
+    layout_.UseFont(fieldMessage_, 13);
     late::SetWindowSubclass(hwnd_, HideFieldMessageOnChange, 0, reinterpret_cast<DWORD_PTR>(fieldMessage_));
   }
   // Focus first: the field telling the form it has the focus would take the balloon away again.
   SetFocus(field);
   std::wstring text = Widen(message);
   tool.lpszText = text.data();
+  SendMessageW(fieldMessage_, TTM_SETMAXTIPWIDTH, 0, layout_.Scaled(240));
   SendMessageW(fieldMessage_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
   RECT bounds{};
   GetWindowRect(field, &bounds);
   SendMessageW(fieldMessage_, TTM_TRACKPOSITION, 0,
-               MAKELPARAM(bounds.left + Scaled(12), bounds.bottom - Scaled(2)));
+               MAKELPARAM(bounds.left + layout_.Scaled(12), bounds.bottom - layout_.Scaled(2)));
   SendMessageW(fieldMessage_, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
 }
 

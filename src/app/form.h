@@ -29,7 +29,7 @@ class Form : public Window {
                   int clientHeight);
   virtual void Build() = 0;
 
-  // A child control at 96-DPI coordinates, in the form's font.
+  // A child control at 96-DPI coordinates, in the form's font (宋体, 13 pixels).
   HWND AddControl(const wchar_t* windowClass, const wchar_t* text, DWORD style, int id, int x, int y, int width,
                   int height);
   // An empty hint removes the control's hint.
@@ -42,10 +42,9 @@ class Form : public Window {
   HINSTANCE instance_;
 
  private:
-  // The font, the hints' tooltip window, then the controls.
+  // The hints' tooltip window, then the controls.
   void OnCreate() final;
 
-  UniqueGdi<HFONT> font_;
   HWND tooltip_ = nullptr;  // owned by the form's window, and destroyed with it
   HWND fieldMessage_ = nullptr;  // the same, made when first needed
 };

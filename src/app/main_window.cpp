@@ -10,7 +10,6 @@
 #include "desktop_shell.h"
 #include "error_box.h"
 #include "late_libraries.h"
-#include "layout.h"
 #include "module_path.h"
 #include "reminder_window.h"
 #include "resource.h"
@@ -208,7 +207,7 @@ void MainWindow::OnCreate() {
   AddTrayIcon();
 
   SetProgress(0, settings_.countdownSecondsInForce());
-  SizeAndCentre(hwnd_, 401, 136);
+  layout_.SizeAndCentre(401, 136);
   SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   RegisterHotkeys();
   scheduler_->Start();
@@ -220,16 +219,18 @@ void MainWindow::CreateCountdownControls() {
   // never needs.
   if (progressBar_) return;
   late::InitCommonControls(ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES);
-  font_ = CreateSongtiFont(13);
   // Creation order is tab order: the cancel button comes first.
-  cancelButton_ = CreateControl(hwnd_, L"BUTTON", L"取消关机", WS_TABSTOP | BS_DEFPUSHBUTTON, IDC_CANCEL_COUNTDOWN,
-                           {232, 94, 105, 25}, font_.get());
-  runNowButton_ = CreateControl(hwnd_, L"BUTTON", L"立即关机", WS_TABSTOP | BS_PUSHBUTTON, IDC_RUN_NOW, {64, 94, 105, 25},
-                           font_.get());
-  promptLabel_ = CreateControl(hwnd_, L"STATIC", L"要想取消关机,请按下<取消关机>按钮,剩余 :", SS_LEFT | SS_NOPREFIX, 0,
-                          {16, 16, 320, 13}, font_.get());
-  remainingLabel_ = CreateControl(hwnd_, L"STATIC", L"", SS_LEFT | SS_NOPREFIX, 0, {336, 16, 60, 13}, font_.get());
-  progressBar_ = CreateControl(hwnd_, PROGRESS_CLASSW, nullptr, 0, 0, {8, 56, 385, 17}, font_.get());
+  cancelButton_ = layout_.Add(L"BUTTON", L"取消关机", WS_TABSTOP | BS_DEFPUSHBUTTON, IDC_CANCEL_COUNTDOWN,
+                              {227, 94, 115, 25});
+  runNowButton_ = layout_.Add(L"BUTTON", L"立即关机", WS_TABSTOP | BS_PUSHBUTTON, IDC_RUN_NOW, {59, 94, 115, 25});
+  // Each button shows its picture beside its caption, at the small-icon size;
+  // they are wide enough for the longest captions ("取消快速关机") with it.
+  layout_.SetIcon(cancelButton_, IDI_CANCEL_COUNTDOWN, 16);
+  layout_.SetIcon(runNowButton_, IDI_RUN_NOW, 16);
+  promptLabel_ = layout_.Add(L"STATIC", L"要想取消关机,请按下<取消关机>按钮,剩余 :", SS_LEFT | SS_NOPREFIX, 0,
+                             {16, 16, 320, 13});
+  remainingLabel_ = layout_.Add(L"STATIC", L"", SS_LEFT | SS_NOPREFIX, 0, {336, 16, 60, 13});
+  progressBar_ = layout_.Add(PROGRESS_CLASSW, nullptr, 0, 0, {8, 56, 385, 17});
   SendMessageW(progressBar_, PBM_SETRANGE32, 0, progressMaximum_);
   SendMessageW(progressBar_, PBM_SETPOS, progressPosition_, 0);
 }
@@ -425,7 +426,7 @@ void MainWindow::SetProgress(int position, int maximum) {
 
 void MainWindow::ShowCountdown() {
   CreateCountdownControls();
-  SizeAndCentre(hwnd_, 401, 136, OpenReminderFrames());
+  layout_.SizeAndCentre(401, 136, OpenReminderFrames());
   ShowWindow(hwnd_, SW_SHOWNORMAL);
   RaiseCountdown();
   SetForegroundWindow(hwnd_);

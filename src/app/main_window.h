@@ -42,7 +42,7 @@ class MainWindow final : public Window, private Timers, private SchedulerView, p
   static constexpr UINT kTrayIconId = 100;
 
   MainWindow(HINSTANCE instance, ProgramParts parts);
-  // The window goes before what it shows: its fonts, icons and menu.
+  // The window goes before what it shows: its icons and menu.
   ~MainWindow() override { Destroy(); }
 
   // Creates the hidden window and runs the start-up sequence.
@@ -130,7 +130,6 @@ class MainWindow final : public Window, private Timers, private SchedulerView, p
   std::array<ATOM, 5> hotkeyAtoms_{};
   std::deque<std::string> notices_;
 
-  UniqueGdi<HFONT> font_;
   int progressPosition_ = 0, progressMaximum_ = 0;
   HWND promptLabel_ = nullptr, remainingLabel_ = nullptr, progressBar_ = nullptr, runNowButton_ = nullptr, cancelButton_ = nullptr;
 };

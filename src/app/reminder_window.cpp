@@ -6,7 +6,6 @@
 #include <string>
 
 #include "handles.h"
-#include "layout.h"
 #include "resource.h"
 #include "text.h"
 #include "window.h"
@@ -20,25 +19,34 @@ constexpr int kClientWidth = 411, kClientHeight = 167;
 // Owned by its window: created for one notice, deleted when the window is destroyed.
 class ReminderWindow final : public Window {
  public:
-  ReminderWindow(std::wstring text, std::wstring time) : text_(std::move(text)), time_(std::move(time)) {}
+  ReminderWindow(std::wstring text, std::wstring time, std::vector<RECT> keepClearOf)
+      : text_(std::move(text)), time_(std::move(time)), keepClearOf_(std::move(keepClearOf)) {}
 
-  static HWND Open(HINSTANCE instance, std::wstring text, std::wstring time) {
+  static HWND Open(HINSTANCE instance, std::wstring text, std::wstring time, std::vector<RECT> keepClearOf) {
     // Owned by no window: an owned window always stays above its owner, so
     // a reminder owned by the main window could cover the countdown. And
     // with a taskbar button of its own, a minimised reminder can be found
     // again.
-    return CreateOwnedByWindow(std::make_unique<ReminderWindow>(std::move(text), std::move(time)), instance,
-                               kReminderClassName, WS_EX_TOPMOST | WS_EX_APPWINDOW, L"Zorvik2021 提示",
-                               WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, nullptr);
+    return CreateOwnedByWindow(
+        std::make_unique<ReminderWindow>(std::move(text), std::move(time), std::move(keepClearOf)), instance,
+        kReminderClassName, WS_EX_TOPMOST | WS_EX_APPWINDOW, L"Zorvik2021 提示",
+        WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, nullptr);
   }
 
  private:
+  static constexpr int kTextFont = 16;
+
   void OnCreate() override {
     CreateNoticeText();
-    CreateControl(hwnd_, L"STATIC", time_.c_str(), SS_LEFT | SS_NOPREFIX, kReminderTimeId, {24, 135, 130, 13},
-                  smallFont_.get());
-    CreateControl(hwnd_, L"BUTTON", L"确定", BS_DEFPUSHBUTTON | WS_TABSTOP, kReminderOkId, {160, 128, 75, 25},
-                  smallFont_.get());
+    layout_.Add(L"STATIC", time_.c_str(), SS_LEFT | SS_NOPREFIX, kReminderTimeId, {24, 135, 130, 13});
+    layout_.Add(L"BUTTON", L"确定", BS_DEFPUSHBUTTON | WS_TABSTOP, kReminderOkId, {160, 128, 75, 25});
+    layout_.SizeAndCentre(kClientWidth, kClientHeight, keepClearOf_);
+  }
+
+  // Lines wrap anew in the new font: the notice is made again for them.
+  void OnDpiChanged() override {
+    DestroyWindow(Item(kReminderTextId));
+    CreateNoticeText();
   }
 
   // The notice sits in the middle of its area when it fits there, and
@@ -49,9 +57,10 @@ class ReminderWindow final : public Window {
     HWND notice = CreateNoticeEdit(kArea, 0);
     const int lines = static_cast<int>(SendMessageW(notice, EM_GETLINECOUNT, 0, 0));
     const int height = lines * LineHeight(notice);
-    if (height <= Scaled(kArea.bottom)) {
-      SetWindowPos(notice, nullptr, Scaled(kArea.left), Scaled(kArea.top) + (Scaled(kArea.bottom) - height) / 2,
-                   Scaled(kArea.right), height, SWP_NOZORDER | SWP_NOACTIVATE);
+    const int areaHeight = layout_.Scaled(kArea.bottom);
+    if (height <= areaHeight) {
+      SetWindowPos(notice, nullptr, layout_.Scaled(kArea.left), layout_.Scaled(kArea.top) + (areaHeight - height) / 2,
+                   layout_.Scaled(kArea.right), height, SWP_NOZORDER | SWP_NOACTIVATE);
       return;
     }
     // The scroll bar goes with the style the control is made with; Tab
@@ -61,18 +70,20 @@ class ReminderWindow final : public Window {
   }
 
   HWND CreateNoticeEdit(const RECT& area, DWORD extraStyle) {
-    HWND notice = CreateControl(hwnd_, L"EDIT", L"", ES_MULTILINE | ES_READONLY | extraStyle, kReminderTextId,
-                                area, textFont_.get());
+    HWND notice =
+        layout_.Add(L"EDIT", L"", ES_MULTILINE | ES_READONLY | extraStyle, kReminderTextId, area, kTextFont);
+    // First in the tab order, as it is on the screen, even when made again.
+    SetWindowPos(notice, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     // The text starts where the area does, and keeps clear of a scroll bar.
     // Set before the text, which then wraps once, to its final width.
-    SendMessageW(notice, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(0, Scaled(4)));
+    SendMessageW(notice, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(0, layout_.Scaled(4)));
     SetWindowTextW(notice, text_.c_str());
     return notice;
   }
 
-  int LineHeight(HWND control) const {
+  int LineHeight(HWND control) {
     const UniqueWindowDc dc = GetWindowDc(control);
-    const SelectedObject font = SelectInto(dc.get(), textFont_.get());
+    const SelectedObject font = SelectInto(dc.get(), layout_.Font(kTextFont));
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc.get(), &metrics);
     return metrics.tmHeight;
@@ -85,17 +96,15 @@ class ReminderWindow final : public Window {
   }
 
   std::wstring text_, time_;
-  UniqueGdi<HFONT> textFont_ = CreateSongtiFont(16);
-  UniqueGdi<HFONT> smallFont_ = CreateSongtiFont(13);
+  std::vector<RECT> keepClearOf_;
 };
 
 }  // namespace
 
 HWND ShowReminderWindow(HINSTANCE instance, std::string_view text, const LocalDateTime& now,
                         const std::vector<RECT>& keepClearOf) {
-  const HWND hwnd = ReminderWindow::Open(instance, Widen(text), Widen(ReminderTimeText(now)));
+  const HWND hwnd = ReminderWindow::Open(instance, Widen(text), Widen(ReminderTimeText(now)), keepClearOf);
   if (!hwnd) return nullptr;
-  SizeAndCentre(hwnd, kClientWidth, kClientHeight, keepClearOf);
   ShowWindow(hwnd, SW_SHOWNORMAL);
   SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   return hwnd;

@@ -10,6 +10,10 @@
 #define IDI_TRAY_START_LIGHT 5
 #define IDI_TRAY_ON_LIGHT 6
 #define IDI_TRAY_OFF_LIGHT 7
+// The pictures beside the countdown's buttons: a tick for "now", a cross
+// for "cancel".
+#define IDI_RUN_NOW 8
+#define IDI_CANCEL_COUNTDOWN 9
 
 // Tray menu commands: 100 + the item's place in the menu of old; the lock
 // and clean-up items, which had no number there, take 150 and 151.

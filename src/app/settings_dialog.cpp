@@ -10,7 +10,6 @@
 #include "error_box.h"
 #include "file_dialogs.h"
 #include "late_libraries.h"
-#include "layout.h"
 #include "files.h"
 #include "module_path.h"
 #include "settings_file.h"
@@ -81,7 +80,7 @@ void SettingsDialog::Build() {
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
     column.pszText = const_cast<wchar_t*>(kColumns[i].header);
-    column.cx = Scaled(kColumns[i].width);
+    column.cx = layout_.Scaled(kColumns[i].width);
     column.iSubItem = static_cast<int>(i);
     SendMessageW(list, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
   }
@@ -187,6 +186,9 @@ bool SettingsDialog::OnClose() {
   Close();
   return true;
 }
+
+// The box sat on a cell the new layout has moved.
+void SettingsDialog::OnDpiChanged() { HideEnableBox(); }
 
 void SettingsDialog::ShowRows(std::optional<int> selectSlot) {
   HWND list = Item(TaskListView);
@@ -410,7 +412,7 @@ void SettingsDialog::OnListClick() {
   RECT cell{LVIR_BOUNDS, static_cast<int>(TaskColumn::Enabled), 0, 0};
   SendMessageW(list, LVM_GETSUBITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&cell));
   MapWindowPoints(list, hwnd_, reinterpret_cast<POINT*>(&cell), 2);
-  SetWindowPos(box, HWND_TOP, cell.left, cell.top, cell.right - cell.left, Scaled(120), 0);
+  SetWindowPos(box, HWND_TOP, cell.left, cell.top, cell.right - cell.left, layout_.Scaled(120), 0);
   const std::string flag = context_.store.ReadTaskValue('D', *slot);
   if (flag == kEnabledFlag) SendMessageW(box, CB_SETCURSEL, 0, 0);
   if (flag == kDisabledFlag) SendMessageW(box, CB_SETCURSEL, 1, 0);

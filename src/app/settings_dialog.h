@@ -70,6 +70,7 @@ class SettingsDialog final : public Form, public TaskEditorHost {
   bool OnCommand(int id, int notification) override;
   bool OnNotify(const NMHDR& header) override;
   bool OnClose() override;
+  void OnDpiChanged() override;
   // Greys the rows of disabled tasks as the list draws them.
   std::optional<LRESULT> OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void TaskWritten(const TaskRecord& row) override;

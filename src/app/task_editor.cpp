@@ -8,7 +8,6 @@
 
 #include "backup_file_system.h"
 #include "file_dialogs.h"
-#include "layout.h"
 #include "system_clock.h"
 #include "text.h"
 
@@ -109,8 +108,8 @@ void TaskEditor::Build() {
   const auto label = [&](const wchar_t* text, int x, int y, int width, int id = -1) {
     AddControl(WC_STATICW, text, SS_LEFT, id, x, y + 3, width, 16);
   };
-  const auto picker = [&](int id, int x, int y, DWORD style) {
-    HWND control = AddControl(DATETIMEPICK_CLASSW, L"", style, id, x, y, 70, 21);
+  const auto picker = [&](int id, int x, int y, DWORD style, int width = 70) {
+    HWND control = AddControl(DATETIMEPICK_CLASSW, L"", style, id, x, y, width, 21);
     if (style & DTS_TIMEFORMAT) SendMessageW(control, DTM_SETFORMATW, 0, reinterpret_cast<LPARAM>(L"HH:mm"));
     SetPickerTime(control, {0, 0});
     return control;
@@ -128,8 +127,7 @@ void TaskEditor::Build() {
   AddControl(WC_EDITW, L"", digits | WS_GROUP, IdleMinutesEdit, 80, RowTop(0), 60, 21);
   label(L"分钟", 146, RowTop(0), 40);
 
-  HWND date = picker(OnceDatePicker, 80, RowTop(1), WS_TABSTOP | DTS_SHORTDATEFORMAT);
-  SetWindowPos(date, nullptr, 0, 0, Scaled(110), Scaled(21), SWP_NOMOVE | SWP_NOZORDER);
+  picker(OnceDatePicker, 80, RowTop(1), WS_TABSTOP | DTS_SHORTDATEFORMAT, 110);
   picker(OnceTimePicker, 196, RowTop(1), time);
   picker(DailyTimePicker, 80, RowTop(2), time);
 

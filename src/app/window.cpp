@@ -9,6 +9,15 @@
 
 namespace zorvik {
 
+namespace {
+
+// Asks, before WM_DPICHANGED, for the frame a window wants at another DPI
+// (Windows 10 1703 on); the headers name it only for programs that require
+// that version.
+constexpr UINT kGetDpiScaledSize = 0x02E4;
+
+}  // namespace
+
 void Window::Destroy() {
   if (!hwnd_) return;
   const HWND hwnd = hwnd_;
@@ -20,6 +29,7 @@ Window* Window::BoundTo(HWND hwnd) { return reinterpret_cast<Window*>(GetWindowL
 
 void Window::Bind(HWND hwnd) {
   hwnd_ = hwnd;
+  layout_.Attach(hwnd);
   SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
@@ -103,6 +113,22 @@ std::optional<LRESULT> Window::Dispatch(UINT message, WPARAM wParam, LPARAM lPar
       case WM_DESTROY:
         OnDestroy();
         break;
+      case kGetDpiScaledSize:
+        // The same client area, scaled. Unanswered, the dialog manager would
+        // size a form by the dialog font, which none of its controls use.
+        if (const std::optional<SIZE> frame = layout_.FrameSizeAt(static_cast<int>(wParam))) {
+          *reinterpret_cast<SIZE*>(lParam) = *frame;
+          return TRUE;
+        }
+        break;
+      case WM_DPICHANGED: {
+        const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                     suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        layout_.ChangeDpi(HIWORD(wParam));
+        OnDpiChanged();
+        return 0;
+      }
       default:
         break;
     }

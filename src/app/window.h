@@ -1,13 +1,16 @@
 // The one base of every window and dialog of the program. It ties the HWND
 // to its object in one place, unties it before either goes away, and is the
 // one place where an exception from a handler ends: it is shown in the
-// error box and the window goes on.
+// error box and the window goes on. It also keeps each window laid out for
+// the scale of the monitor it is on.
 #pragma once
 
 #include <windows.h>
 
 #include <memory>
 #include <optional>
+
+#include "layout.h"
 
 namespace zorvik {
 
@@ -53,8 +56,13 @@ class Window {
   virtual std::optional<LRESULT> OnMessage(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/) {
     return std::nullopt;
   }
+  // After the window has moved to a monitor of another scale and its layout
+  // has followed: for what the layout does not know of.
+  virtual void OnDpiChanged() {}
 
   HWND hwnd_ = nullptr;
+  // Outlives the window: the fonts and icons its controls show.
+  Layout layout_;
 
  private:
   static LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

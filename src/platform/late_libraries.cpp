@@ -23,6 +23,11 @@ Function* Find(const wchar_t* library, const char* name) {
 #define ZORVIK_LATE(library, function) \
   static auto* const function##Late = Find<decltype(::function)>(library, #function)
 
+// The same for a function the headers declare only for programs that
+// require the Windows version that brought it.
+#define ZORVIK_LATE_AS(library, function, type) \
+  static auto* const function##Late = Find<type>(library, #function)
+
 }  // namespace
 
 bool InitCommonControls(DWORD classes) {
@@ -155,6 +160,16 @@ BOOL WTSQuerySessionInformationW(WTS_INFO_CLASS informationClass, wchar_t** buff
 void WTSFreeMemory(void* memory) {
   ZORVIK_LATE(L"wtsapi32.dll", WTSFreeMemory);
   if (WTSFreeMemoryLate) WTSFreeMemoryLate(memory);
+}
+
+UINT GetDpiForWindow(HWND window) {
+  ZORVIK_LATE_AS(L"user32.dll", GetDpiForWindow, UINT WINAPI(HWND));
+  return GetDpiForWindowLate ? GetDpiForWindowLate(window) : 0;
+}
+
+BOOL AdjustWindowRectExForDpi(RECT* rect, DWORD style, BOOL menu, DWORD exStyle, UINT dpi) {
+  ZORVIK_LATE_AS(L"user32.dll", AdjustWindowRectExForDpi, BOOL WINAPI(RECT*, DWORD, BOOL, DWORD, UINT));
+  return AdjustWindowRectExForDpiLate ? AdjustWindowRectExForDpiLate(rect, style, menu, exStyle, dpi) : FALSE;
 }
 
 }  // namespace zorvik::late

@@ -52,4 +52,9 @@ HRESULT DwmGetWindowAttribute(HWND window, DWORD attribute, void* value, DWORD s
 BOOL WTSQuerySessionInformationW(WTS_INFO_CLASS informationClass, wchar_t** buffer, DWORD* bytes);
 void WTSFreeMemory(void* memory);
 
+// Windows 10 1607 and later: a window's own DPI, and the frame around a
+// client area at a given DPI. GetDpiForWindow gives 0 where it is missing.
+UINT GetDpiForWindow(HWND window);
+BOOL AdjustWindowRectExForDpi(RECT* rect, DWORD style, BOOL menu, DWORD exStyle, UINT dpi);
+
 }  // namespace zorvik::late

@@ -3,6 +3,7 @@
 // menu, the hotkeys and the shell's restart.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -505,24 +506,40 @@ TEST_F(RunningTest, AStoredTaskCountThatDoesNotFitIsRepairedAndToldOnce) {
 namespace zorvik {
 namespace {
 
+// Tells `window` of another process that it has moved from a monitor of
+// `oldDpi` to one of `newDpi`, with the frame Windows would suggest. Wine
+// hands the message's pointer over as it is, so the rectangle is written
+// into the program's memory.
+bool MoveToDpi(HANDLE process, HWND window, int oldDpi, int newDpi) {
+  const RECT suggested = testing::SuggestedFrame(window, oldDpi, newDpi);
+  void* remote = VirtualAllocEx(process, nullptr, sizeof suggested, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  if (!remote) return false;
+  DWORD_PTR result = 0;
+  const bool sent = WriteProcessMemory(process, remote, &suggested, sizeof suggested, nullptr) &&
+                    SendMessageTimeoutW(window, WM_DPICHANGED, MAKEWPARAM(newDpi, newDpi),
+                                        reinterpret_cast<LPARAM>(remote), SMTO_BLOCK, 10000, &result) != 0;
+  VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  return sent;
+}
+
 // Run once per screen scale (the test command repeats it at 144 and 192
 // DPI): every window of the program is laid out for the scale, with nothing
-// cut off, and a picture of each is kept.
+// cut off, and again when it is moved to a monitor of each other scale and
+// back; a picture of each is kept.
 TEST_F(RunningTest, EveryWindowFitsAtThisDpi) {
   SetProcessDPIAware();
   HDC screen = GetDC(nullptr);
   const int pixelsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
   const std::string dpi = std::to_string(pixelsPerInch) + "dpi";
-  // The program writes its windows in 宋体 at 13 pixels (at 96 DPI).
-  UniqueGdi<HFONT> songti(CreateFontW(-MulDiv(13, pixelsPerInch, 96), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                                      GB2312_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                      DEFAULT_PITCH | FF_DONTCARE, L"宋体"));
+  const auto fits = [&](HWND window, const std::string& name, int windowDpi) {
+    Sleep(200);
+    for (const std::string& problem : testing::LayoutProblems(window, windowDpi))
+      ADD_FAILURE() << name << " at " << windowDpi << " DPI: " << problem;
+  };
   const auto check = [&](HWND window, const std::string& name) {
     ASSERT_TRUE(window) << name;
-    Sleep(200);
-    for (const std::string& problem : testing::LayoutProblems(window, songti.get()))
-      ADD_FAILURE() << name << ": " << problem;
+    fits(window, name, pixelsPerInch);
     RECT frame{}, area{};
     GetWindowRect(window, &frame);
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
@@ -531,17 +548,36 @@ TEST_F(RunningTest, EveryWindowFitsAtThisDpi) {
         << name << " does not fit on the screen: " << frame.left << "," << frame.top << "-" << frame.right << ","
         << frame.bottom << " on " << area.right << "x" << area.bottom;
     EXPECT_FALSE(testing::SaveScreenshot(name + "-" + dpi, window).empty());
+
+    // Moved to a monitor of each other scale, then back to this one. The
+    // frame goes to the top left, where the larger ones show as far as they can.
+    int windowDpi = pixelsPerInch;
+    for (const int other : {96, 144, 192, pixelsPerInch}) {
+      if (other == windowDpi) continue;
+      SetWindowPos(window, nullptr, area.left, area.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      ASSERT_TRUE(MoveToDpi(program_->process(), window, windowDpi, other)) << name;
+      windowDpi = other;
+      fits(window, name, windowDpi);
+      if (other == pixelsPerInch) continue;
+      EXPECT_FALSE(
+          testing::SaveScreenshot(name + "-" + dpi + "-moved-to-" + std::to_string(other) + "dpi", window).empty());
+    }
   };
 
-  // The last task, never due, shows the longest schedule text in the settings list.
-  Store({{L"每天14时37分", L"提醒", L"下班时间到。"}, {L"每天14时37分", L"关闭计算机", L""},
+  // The last task, never due, shows the longest schedule text in the settings list;
+  // a fast shutdown gives the countdown's buttons their longest captions.
+  Store({{L"每天14时37分", L"提醒", L"下班时间到。"}, {L"每天14时37分", L"快速关机", L""},
          {L"一次2024/12/28日23时58分", L"清理系统垃圾", L""}},
-        120);
+        20);
   HWND main = Start();
   HWND reminder = Shown(nullptr, L"Zorvik2021 提示");
   ASSERT_TRUE(reminder);
   check(reminder, "reminder");
   ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }));
+  // Its picture shows the bar on its way: a quarter of the 20 seconds gone.
+  HWND bar = FindWindowExW(main, nullptr, PROGRESS_CLASSW, nullptr);
+  ASSERT_TRUE(bar);
+  EXPECT_TRUE(WaitFor([&] { return SendMessageW(bar, PBM_GETPOS, 0, 0) >= 5; }, std::chrono::seconds(10)));
   check(main, "countdown");
   SendMessageW(GetDlgItem(main, kCancelCountdownButton), BM_CLICK, 0, 0);
 

@@ -1,18 +1,23 @@
 // The window base under both kinds of window it makes, a plain window and a
 // form built from a dialog template: no message reaches an object once its
-// window is being destroyed, and an exception from a handler ends in the
-// error box with the window still working.
+// window is being destroyed, an exception from a handler ends in the error
+// box with the window still working, and a window moved to a monitor of
+// another scale is laid out again for it.
 #include "window.h"
 
 #include <gtest/gtest.h>
+#include <commctrl.h>
 
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "form.h"
 #include "form_driver.h"
+#include "layout_check.h"
+#include "resource.h"
 
 namespace zorvik {
 namespace {
@@ -158,6 +163,71 @@ TEST(OwnedWindowTest, TheObjectGoesWithItsWindowAndNothingReachesItAfter) {
   EXPECT_EQ(seen.messages, (std::vector<UINT>{kPing, WM_DESTROY}));
   EXPECT_EQ(SendMessageW(hwnd, kPing, 0, 0), 0);
   EXPECT_EQ(seen.messages.size(), 2u);
+  Pump();
+}
+
+// A button with a picture, a label and a list, laid out at 96-DPI pixels.
+class LayoutProbe final : public Window {
+ public:
+  static constexpr int kButton = 1, kLabel = 2, kList = 3;
+
+  LayoutProbe() { CreatePlain(GetModuleHandleW(nullptr), L"ZorvikLayoutProbe", 0, L"探针", WS_POPUP | WS_CAPTION, nullptr); }
+
+ private:
+  void OnCreate() override {
+    layout_.SetIcon(layout_.Add(WC_BUTTONW, L"取消关机", BS_PUSHBUTTON, kButton, {10, 20, 100, 25}),
+                    IDI_CANCEL_COUNTDOWN, 16);
+    layout_.Add(WC_STATICW, L"要想取消关机", SS_LEFT, kLabel, {10, 60, 100, 13});
+    HWND list = layout_.Add(WC_LISTVIEWW, L"", LVS_REPORT, kList, {120, 10, 70, 90});
+    LVCOLUMNW column{};
+    column.mask = LVCF_WIDTH;
+    column.cx = layout_.Scaled(40);
+    SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+    layout_.SizeAndCentre(200, 110);
+  }
+};
+
+TEST(LayoutTest, AWindowMovedToAMonitorOfAnotherScaleIsLaidOutForIt) {
+  late::InitCommonControls(ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES);
+  LayoutProbe probe;
+  const HWND hwnd = probe.hwnd();
+  ASSERT_TRUE(hwnd);
+  const int startDpi = DpiOf(hwnd);
+  int dpi = startDpi;
+  // Up, further up, and back where it started: nothing is lost on the way.
+  for (const int newDpi : {144, 192, startDpi}) {
+    SCOPED_TRACE(newDpi);
+    RECT suggested = SuggestedFrame(hwnd, dpi, newDpi);
+    EXPECT_EQ(SendMessageW(hwnd, WM_DPICHANGED, MAKEWPARAM(newDpi, newDpi), reinterpret_cast<LPARAM>(&suggested)), 0);
+    dpi = newDpi;
+    const auto scaled = [&](int pixels) { return MulDiv(pixels, dpi, 96); };
+
+    RECT frame{};
+    GetWindowRect(hwnd, &frame);
+    EXPECT_EQ(frame.right - frame.left, suggested.right - suggested.left) << "the suggested frame is not taken";
+    HWND button = GetDlgItem(hwnd, LayoutProbe::kButton);
+    RECT bounds{};
+    GetWindowRect(button, &bounds);
+    MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&bounds), 2);
+    EXPECT_EQ(bounds.left, scaled(10));
+    EXPECT_EQ(bounds.top, scaled(20));
+    EXPECT_EQ(bounds.right, scaled(10) + scaled(100));
+    EXPECT_EQ(bounds.bottom, scaled(20) + scaled(25));
+
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(button, WM_GETFONT, 0, 0)), sizeof font, &font);
+    EXPECT_EQ(font.lfHeight, -scaled(13));
+    ICONINFO picture{};
+    ASSERT_TRUE(GetIconInfo(reinterpret_cast<HICON>(SendMessageW(button, BM_GETIMAGE, IMAGE_ICON, 0)), &picture));
+    BITMAP bitmap{};
+    GetObjectW(picture.hbmColor, sizeof bitmap, &bitmap);
+    DeleteObject(picture.hbmColor);
+    DeleteObject(picture.hbmMask);
+    EXPECT_EQ(bitmap.bmWidth, scaled(16)) << "the picture is not made for the new scale";
+
+    EXPECT_EQ(SendMessageW(GetDlgItem(hwnd, LayoutProbe::kList), LVM_GETCOLUMNWIDTH, 0, 0), scaled(40));
+    EXPECT_EQ(LayoutProblems(hwnd, dpi), std::vector<std::string>{});
+  }
   Pump();
 }
 
