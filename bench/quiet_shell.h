@@ -18,6 +18,8 @@ class QuietShell final : public ActionRecorder, public Timers, public SchedulerV
   void SetProgress(int, int) override {}
   void ShowCountdown() override {}
   void HideCountdown() override {}
+  void AllowCancel(bool) override {}
+  void AllowPostpone(bool) override {}
   void ShowMonitoring(bool) override {}
   void SetTrayTip(std::string_view) override {}
   void OfferToResumeMonitoring(std::string_view) override {}

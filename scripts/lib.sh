@@ -4,7 +4,7 @@
 ZORVIK_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 ZORVIK_PACKAGES=(cmake make g++ g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
   xvfb xdotool x11-utils imagemagick locales fonts-wqy-microhei fonts-wine
-  googletest libgtest-dev libbenchmark-dev clang lld libclang-rt-14-dev fp-utils nsis zip)
+  googletest libgtest-dev libbenchmark-dev clang lld libclang-rt-14-dev fp-utils nsis zip unzip libxml2-utils)
 
 # Installs the Debian packages that are missing (as root), or says what to
 # install and stops.

@@ -47,9 +47,11 @@ HICON LoadTrayIcon(HINSTANCE instance, int id) {
                                        GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
 }
 
-// Windows tells of a new theme for the taskbar (and the apps) this way.
-bool ThemeChanged(LPARAM settingName) {
-  return settingName && lstrcmpiW(reinterpret_cast<const wchar_t*>(settingName), L"ImmersiveColorSet") == 0;
+// Whether WM_SETTINGCHANGE tells of a change to `area`: "ImmersiveColorSet"
+// for a new theme of the taskbar (and the apps), "Policy" once Group Policy
+// has been applied anew.
+bool SettingChanged(LPARAM settingName, const wchar_t* area) {
+  return settingName && lstrcmpiW(reinterpret_cast<const wchar_t*>(settingName), area) == 0;
 }
 
 // The signed-in user's name, which the log-off item of the tray menu shows.
@@ -84,8 +86,13 @@ std::optional<LRESULT> MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM
       // However the user comes back to the countdown, Esc, Enter and the
       // space bar cancel at once.
       if (LOWORD(wParam) == WA_INACTIVE || !IsWindowVisible(hwnd_) || !cancelButton_) return std::nullopt;
-      SetFocus(cancelButton_);
+      FocusCancel();
       return 0;
+    case WM_SYSCOMMAND:
+      // The close box would end the countdown just as a cancel does.
+      if ((wParam & 0xFFF0) == SC_CLOSE && scheduler_ && scheduler_->counting() && !scheduler_->cancelAllowed())
+        return 0;
+      return std::nullopt;
     case kTrayCallbackMessage:
       OnTrayIcon(lParam);
       return 0;
@@ -96,10 +103,11 @@ std::optional<LRESULT> MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM
       // Enter presses the cancel button, as Esc does.
       return MAKELRESULT(IDC_CANCEL_COUNTDOWN, DC_HASDEFID);
     case WM_SETTINGCHANGE:
-      if (ThemeChanged(lParam)) {
+      if (SettingChanged(lParam, L"ImmersiveColorSet")) {
         LoadTrayIcons();
         UpdateTrayIcon(trayLook_);
       }
+      if (SettingChanged(lParam, L"Policy")) OnPolicyChanged();
       return std::nullopt;
     case kShowNotices:
       ShowNotices();
@@ -166,6 +174,7 @@ void MainWindow::OnCreate() {
   } catch (const std::exception& error) {
     ShowErrorBox(nullptr, error);
   }
+  settings_.policy = ReadPolicyInForce();
   scheduler_.emplace(SchedulerPorts{*store_, *actions_, *this, *parts_.clock, counters_, *this, sound_});
   try {
     runKey_ = OpenRunKey();
@@ -206,7 +215,7 @@ void MainWindow::OnCreate() {
   wcsncpy(trayIconData_.szTip, Widen(MonitoringTip(true)).c_str(), std::size(trayIconData_.szTip) - 1);
   AddTrayIcon();
 
-  SetProgress(0, settings_.countdownSeconds);
+  SetProgress(0, settings_.countdownSecondsInForce());
   layout_.SizeAndCentre(401, 136);
   SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   RegisterHotkeys();
@@ -244,7 +253,9 @@ void MainWindow::CreateCountdownControls() {
 }
 
 void MainWindow::RegisterHotkeys() {
-  const UINT modifiers = settings_.ctrlOnHotkeys != 0 ? MOD_CONTROL : 0;
+  // Like the user's choice, a policy on Ctrl takes effect at the next start.
+  const bool ctrl = settings_.ctrlOnHotkeysInForce();
+  const UINT modifiers = ctrl ? MOD_CONTROL : 0;
   for (std::size_t i = 0; i < hotkeyAtoms_.size(); ++i) {
     ATOM atom = GlobalFindAtomW(kHotkeyAtomNames[i]);
     hotkeyAtoms_[i] = atom ? atom : GlobalAddAtomW(kHotkeyAtomNames[i]);
@@ -262,7 +273,7 @@ void MainWindow::RegisterHotkeys() {
   // A key another program holds does nothing here: the user is told, and the
   // menu does not name it.
   if (!unregistered.empty()) Notify("以下热键未能注册，可能已被其他程序占用：" + JoinedNames(unregistered));
-  popupMenu_ = CreateTrayMenu(HotkeyCaptionsFor(settings_.ctrlOnHotkeys, UserName(), held));
+  popupMenu_ = CreateTrayMenu(HotkeyCaptionsFor(ctrl ? 1 : 0, UserName(), held));
 }
 
 void MainWindow::AddTrayIcon() {
@@ -386,13 +397,21 @@ ExitCode MainWindow::RunCommand(const Command& command) {
     case CommandKind::Import:
       outcome = RunFileCommand(*store_, command);
       if (command.kind == CommandKind::Import && outcome.code == ExitCode::Done) {
-        SetCountdownMaximum(settings_.countdownSeconds);
+        SetCountdownMaximum(settings_.countdownSecondsInForce());
         if (SettingsDialog* dialog = settingsOpener_->dialog(); dialog && dialog->IsOpen())
           dialog->ShowImported(command.append ? ImportMode::Append : ImportMode::Reset);
       }
       break;
     case CommandKind::Cancel:
-      if (!scheduler_->CancelPowerAction()) outcome = {ExitCode::NothingToCancel, std::string(kNothingToCancelNotice)};
+      switch (scheduler_->CancelPowerAction()) {
+        case Scheduler::CancelOutcome::Cancelled: break;
+        case Scheduler::CancelOutcome::NothingPending:
+          outcome = {ExitCode::NothingToCancel, std::string(kNothingToCancelNotice)};
+          break;
+        case Scheduler::CancelOutcome::Forbidden:
+          outcome = {ExitCode::RefusedByPolicy, std::string(kCancelForbiddenNotice)};
+          break;
+      }
       break;
     case CommandKind::Settings:
       OnOpenSettings();
@@ -403,6 +422,13 @@ ExitCode MainWindow::RunCommand(const Command& command) {
   }
   if (!command.quiet && !outcome.message.empty()) Notify(outcome.message, StyleOf(outcome.code));
   return outcome.code;
+}
+
+void MainWindow::OnPolicyChanged() {
+  settings_.policy = ReadPolicyInForce();
+  SetCountdownMaximum(settings_.countdownSecondsInForce());
+  if (scheduler_) scheduler_->PolicyChanged();
+  if (settingsOpener_ && settingsOpener_->dialog()) settingsOpener_->dialog()->PolicyChanged();
 }
 
 void MainWindow::PauseScan() { scheduler_->SettingsDialogOpened(); }
@@ -458,7 +484,7 @@ void MainWindow::ShowCountdown() {
   ShowWindow(hwnd_, SW_SHOWNORMAL);
   RaiseCountdown();
   SetForegroundWindow(hwnd_);
-  SetFocus(cancelButton_);
+  FocusCancel();
 }
 
 void MainWindow::RaiseCountdown() {
@@ -475,6 +501,25 @@ int MainWindow::ChosenPostponeMinutes() const {
 }
 
 void MainWindow::HideCountdown() { ShowWindow(hwnd_, SW_HIDE); }
+
+void MainWindow::AllowCancel(bool allowed) {
+  CreateCountdownControls();
+  EnableWindow(cancelButton_, allowed);
+  EnableMenuItem(GetSystemMenu(hwnd_, FALSE), SC_CLOSE, MF_BYCOMMAND | (allowed ? MF_ENABLED : MF_GRAYED));
+  if (IsWindowVisible(hwnd_) && GetForegroundWindow() == hwnd_) FocusCancel();
+}
+
+void MainWindow::AllowPostpone(bool allowed) {
+  CreateCountdownControls();
+  EnableWindow(GetDlgItem(hwnd_, IDC_POSTPONE), allowed);
+  EnableWindow(postponeMinutesBox_, allowed);
+}
+
+void MainWindow::FocusCancel() {
+  // Without a cancel the focus stays on the window itself: on 立即… the
+  // space bar would carry the action out.
+  SetFocus(IsWindowEnabled(cancelButton_) ? cancelButton_ : hwnd_);
+}
 
 void MainWindow::ShowMonitoring(bool on) {
   CheckMenuItem(popupMenu_.get(), IDM_MONITORING, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));

@@ -81,6 +81,9 @@ class MainWindow final : public Window, private Timers, private SchedulerView, p
   void OnTrayIcon(LPARAM mouseMessage);
   bool OnHotkey(WPARAM id);
   void OnOpenSettings();
+  void OnPolicyChanged();
+  // Esc, Enter and the space bar go to the cancel button, while there is one to press.
+  void FocusCancel();
   void OnOpenHelp();
   void OpenWebPage(const wchar_t* address);
   void ShowQueuedErrors();
@@ -96,6 +99,8 @@ class MainWindow final : public Window, private Timers, private SchedulerView, p
   void SetProgress(int position, int maximum) override;
   void ShowCountdown() override;
   void HideCountdown() override;
+  void AllowCancel(bool allowed) override;
+  void AllowPostpone(bool allowed) override;
   void ShowMonitoring(bool on) override;
   void SetTrayTip(std::string_view tip) override;
   void OfferToResumeMonitoring(std::string_view notice) override;

@@ -82,6 +82,7 @@ int RunFileCommandHere(const Command& command) {
     Settings settings;
     TaskStore store(*key, settings);
     store.LoadSettings();
+    settings.policy = ReadPolicyInForce();
     outcome = RunFileCommand(store, command);
   } catch (const std::exception& error) {
     outcome = {ExitCode::FileUnusable, error.what()};

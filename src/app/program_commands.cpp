@@ -1,7 +1,11 @@
 #include "program_commands.h"
 
 #include <exception>
+#include <memory>
 
+#include "key_value_store.h"
+#include "policy.h"
+#include "registry_store.h"
 #include "settings_transfer.h"
 #include "text.h"
 
@@ -20,7 +24,17 @@ MessageStyle StyleOf(ExitCode code) {
   return {L"失败", MB_OK | MB_ICONERROR};
 }
 
+Policy ReadPolicyInForce() {
+  MemoryStore none;
+  const std::unique_ptr<RegistryStore> machine = OpenPolicyKey(HKEY_LOCAL_MACHINE);
+  const std::unique_ptr<RegistryStore> user = OpenPolicyKey(HKEY_CURRENT_USER);
+  return ReadPolicy(machine ? static_cast<KeyValueStore&>(*machine) : none,
+                    user ? static_cast<KeyValueStore&>(*user) : none);
+}
+
 CommandOutcome RunFileCommand(TaskStore& store, const Command& command) {
+  if (command.kind == CommandKind::Import && !ImportAllowed(store.settings().policy))
+    return {ExitCode::RefusedByPolicy, std::string(kTaskListLockedMessage)};
   try {
     const std::wstring path = Widen(command.path);
     if (command.kind == CommandKind::Export) {

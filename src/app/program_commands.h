@@ -26,7 +26,10 @@ struct MessageStyle {
 };
 MessageStyle StyleOf(ExitCode code);
 
-// /export or /import over `store`.
+// The administrator's policy, read from the machine's and the user's keys.
+Policy ReadPolicyInForce();
+
+// /export or /import over `store`, whose settings carry the policy in force.
 CommandOutcome RunFileCommand(TaskStore& store, const Command& command);
 
 // The WM_COPYDATA that carries a command holds this tag and the command's

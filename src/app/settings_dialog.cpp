@@ -4,6 +4,7 @@
 
 #include <array>
 #include <exception>
+#include <functional>
 
 #include "error.h"
 #include "error_box.h"
@@ -96,11 +97,11 @@ void SettingsDialog::Build() {
   const auto label = [&](const wchar_t* text, int x, int y, int width) {
     AddControl(WC_STATICW, text, SS_LEFT, -1, x, y + 3, width, 16);
   };
-  AddControl(WC_BUTTONW, L"开机启动Zorvik(&S)", check, AutostartBox, 16, 316, 230, 20);
-  AddControl(WC_BUTTONW, L"待机前关闭所有程序(&P)", check, CloseProgramsBox, 270, 316, 240, 20);
+  AddControl(WC_BUTTONW, L"开机启动Zorvik(&S)", check, AutostartBox, 16, 316, 196, 20);
+  AddControl(WC_BUTTONW, L"待机前关闭所有程序(&P)", check, CloseProgramsBox, 220, 316, 180, 20);
   SetHint(Item(CloseProgramsBox), "待机休眠前关闭应用程序");
-  AddControl(WC_BUTTONW, L"显示开机时间(&T)", check, BootTimeBox, 16, 342, 230, 20);
-  AddControl(WC_BUTTONW, L"热键加Ctrl(&R)", check, CtrlHotkeysBox, 270, 342, 240, 20);
+  AddControl(WC_BUTTONW, L"显示开机时间(&T)", check, BootTimeBox, 16, 342, 196, 20);
+  AddControl(WC_BUTTONW, L"热键加Ctrl(&R)", check, CtrlHotkeysBox, 220, 342, 180, 20);
   SetHint(Item(CtrlHotkeysBox), "是否在热键F9、F10、F11前加Ctrl键，使用该键防止软件热键冲突。");
 
   label(L"关机前等待:", 16, 374, 80);
@@ -111,6 +112,12 @@ void SettingsDialog::Build() {
   AddControl(WC_EDITW, L"", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, SoundPathEdit, 100, 406, 340, 21);
   AddControl(WC_BUTTONW, L"浏览", button, BrowseSoundButton, 448, 404, 85, 25);
   SetHint(Item(BrowseSoundButton), "设置关机前声音提示的音频文件，仅支持wav文件。");
+  // In one column on the right, each on the line of its option; the
+  // sound's, whose line is full, just below it.
+  const std::pair<Control, int> notes[] = {
+      {CloseProgramsPolicyNote, 316}, {CtrlHotkeysPolicyNote, 342}, {CountdownPolicyNote, 374}, {SoundPolicyNote, 430}};
+  for (const auto& [id, y] : notes)
+    ShowWindow(AddControl(WC_STATICW, L"由管理员策略管理", SS_LEFT | SS_NOPREFIX, id, 408, y + 3, 125, 16), SW_HIDE);
 
   AddControl(WC_BUTTONW, L"确定(&O)", button, OkButton, 356, 458, 85, 28);
   SetHint(Item(OkButton), "仅对本机设置");
@@ -225,23 +232,63 @@ void SettingsDialog::ShowSortArrow() {
 }
 
 void SettingsDialog::ShowRowButtons() {
+  const bool unlocked = !TaskListLocked();
   const bool selected = SelectedSlot().has_value();
-  for (const int id : {ModifyButton, DeleteButton}) {
-    HWND button = Item(id);
-    // A greyed button cannot keep the keyboard.
-    if (!selected && GetFocus() == button) {
-      SendMessageW(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Item(TaskListView)), TRUE);
-    }
-    EnableWindow(button, selected);
+  Enable(AddButton, unlocked);
+  Enable(ModifyButton, unlocked && selected);
+  Enable(DeleteButton, unlocked && selected);
+  Enable(ImportButton, ImportAllowed(context_.store.settings().policy));
+}
+
+bool SettingsDialog::TaskListLocked() const { return context_.store.settings().policy.lockTaskList; }
+
+void SettingsDialog::Enable(int id, bool enabled) {
+  HWND control = Item(id);
+  // A greyed control cannot keep the keyboard.
+  if (!enabled && GetFocus() == control) {
+    SendMessageW(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Item(TaskListView)), TRUE);
+  }
+  EnableWindow(control, enabled);
+}
+
+void SettingsDialog::PolicyChanged() {
+  ShowPolicy(false);
+  ShowRowButtons();
+  if (TaskListLocked()) HideEnableBox();
+}
+
+void SettingsDialog::ShowPolicy(bool allValues) {
+  const Settings& s = context_.store.settings();
+  const Policy& policy = s.policy;
+  struct Option {
+    bool locked;
+    Control note;
+    std::vector<int> controls;
+    std::function<void()> showValue;
+  };
+  const Option options[] = {
+      {policy.countdownSeconds.has_value(), CountdownPolicyNote, {CountdownMinutesEdit},
+       [&] { SetControlText(Item(CountdownMinutesEdit), CountdownMinutesText(s.countdownSecondsInForce())); }},
+      {policy.warningSoundPath.has_value(), SoundPolicyNote, {SoundPathEdit, BrowseSoundButton},
+       [&] { SetControlText(Item(SoundPathEdit), s.warningSoundInForce()); }},
+      {policy.closeProgramsBeforeStandby.has_value(), CloseProgramsPolicyNote, {CloseProgramsBox},
+       [&] {
+         SetChecked(Item(CloseProgramsBox), policy.closeProgramsBeforeStandby.value_or(s.closeProgramsBeforeStandby != 0));
+       }},
+      {policy.ctrlOnHotkeys.has_value(), CtrlHotkeysPolicyNote, {CtrlHotkeysBox},
+       [&] { SetChecked(Item(CtrlHotkeysBox), policy.ctrlOnHotkeys.value_or(s.ctrlOnHotkeys != 0)); }},
+  };
+  for (const Option& option : options) {
+    // Only the policy greys these controls.
+    const bool wasLocked = !IsWindowEnabled(Item(option.controls.front()));
+    if (allValues || option.locked != wasLocked) option.showValue();
+    for (const int id : option.controls) Enable(id, !option.locked);
+    ShowWindow(Item(option.note), option.locked ? SW_SHOWNA : SW_HIDE);
   }
 }
 
 void SettingsDialog::ShowOptions() {
-  const Settings& s = context_.store.settings();
-  SetControlText(Item(CountdownMinutesEdit), CountdownMinutesText(s.countdownSeconds));
-  SetControlText(Item(SoundPathEdit), s.warningSoundPath);
-  SetChecked(Item(CloseProgramsBox), s.closeProgramsBeforeStandby != 0);
-  SetChecked(Item(CtrlHotkeysBox), s.ctrlOnHotkeys != 0);
+  ShowPolicy(true);
   bool showBootTime = false;
   try {
     showBootTime = context_.store.ReadShowBootTime() != 0;
@@ -276,6 +323,7 @@ std::vector<TaskEditor*> SettingsDialog::OpenEditors() const {
 }
 
 void SettingsDialog::OpenEditor(std::optional<int> slot) {
+  if (TaskListLocked()) return;
   // Editors closed since the last time are done with; none of them is on the stack here.
   std::erase_if(editors_, [](const auto& editor) { return !editor->IsOpen(); });
   editors_.push_back(std::make_unique<TaskEditor>(
@@ -301,7 +349,11 @@ void SettingsDialog::Close() {
 }
 
 void SettingsDialog::OnOk() {
-  if (const auto problem = CountdownMinutesProblem(ControlText(Item(CountdownMinutesEdit)))) {
+  // A countdown the policy sets is not the user's to get wrong.
+  const auto problem = context_.store.settings().policy.countdownSeconds
+                           ? std::nullopt
+                           : CountdownMinutesProblem(ControlText(Item(CountdownMinutesEdit)));
+  if (problem) {
     ShowFieldMessage(Item(CountdownMinutesEdit), *problem);
     return;
   }
@@ -312,7 +364,7 @@ void SettingsDialog::OnOk() {
   input.closePrograms = IsChecked(Item(CloseProgramsBox));
   input.ctrlHotkeys = IsChecked(Item(CtrlHotkeysBox));
   const std::optional<std::string> notice = context_.store.SaveSettings(input);
-  context_.host.SetCountdownMaximum(context_.store.settings().countdownSeconds);
+  context_.host.SetCountdownMaximum(context_.store.settings().countdownSecondsInForce());
   if (notice) ShowMessage(hwnd_, *notice, L"提示", MB_OK | MB_ICONWARNING);
   if (const std::optional<std::string> autostartNotice = context_.autostart.Set(IsChecked(Item(AutostartBox))))
     ShowMessage(hwnd_, *autostartNotice, L"提示", MB_OK | MB_ICONWARNING);
@@ -336,7 +388,7 @@ void SettingsDialog::OnModify() {
 
 void SettingsDialog::OnDelete() {
   const auto slot = SelectedSlot();
-  if (!slot) return;
+  if (!slot || TaskListLocked()) return;
   const std::string question = DeleteQuestion(list_.rows()[*list_.RowOf(*slot)]);
   if (ShowMessage(hwnd_, question, L"删除任务", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) return;
   HideEnableBox();
@@ -348,7 +400,8 @@ void SettingsDialog::OnDelete() {
 
 void SettingsDialog::OnListClick() {
   const auto slot = SelectedSlot();
-  if (!slot) {
+  // A task's flag is part of the list the policy locks.
+  if (!slot || TaskListLocked()) {
     HideEnableBox();
     return;
   }
@@ -390,6 +443,7 @@ void SettingsDialog::OnColumnClick(int column) {
 }
 
 void SettingsDialog::OnImport() {
+  if (!ImportAllowed(context_.store.settings().policy)) return;
   // Any file, so that a file saved under another name shows too.
   const FileDialogOptions options{L"导入Zorvik设置", L"文本文件(*.txt)|*.txt|任何文件(*.*)|*.*", 2, {}};
   const auto path = ChooseFileToOpen(hwnd_, options);
@@ -412,7 +466,7 @@ void SettingsDialog::OnImport() {
     ShowMessage(hwnd_, error.what(), L"失败", kFailed);
     return;
   }
-  context_.host.SetCountdownMaximum(context_.store.settings().countdownSeconds);
+  context_.host.SetCountdownMaximum(context_.store.settings().countdownSecondsInForce());
   ShowImported(mode);
   if (notice) ShowMessage(hwnd_, *notice, L"提示", MB_OK | MB_ICONWARNING);
 }

@@ -50,6 +50,8 @@ class SettingsDialog final : public Form, public TaskEditorHost {
     OkButton = 211, CancelButton, BrowseSoundButton, AddButton, ModifyButton, DeleteButton, ImportButton, ExportButton,
     BootTimeBox = 221, AutostartBox, CtrlHotkeysBox, CloseProgramsBox = 225,
     CountdownMinutesEdit = 231, SoundPathEdit = 232,
+    // "由管理员策略管理" beside each option the policy sets.
+    CountdownPolicyNote = 241, SoundPolicyNote, CloseProgramsPolicyNote, CtrlHotkeysPolicyNote,
   };
 
   // Pauses the scan and shows the dialog filled from the store.
@@ -62,6 +64,10 @@ class SettingsDialog final : public Form, public TaskEditorHost {
   void ShowImported(ImportMode mode);
   // The editors opened from this dialog that are still open.
   std::vector<TaskEditor*> OpenEditors() const;
+  // The administrator's policy has been read anew: options it now sets show
+  // its values, greyed; those it no longer sets get the user's own back.
+  // What the user has typed into the others stays.
+  void PolicyChanged();
 
  private:
   void Build() override;
@@ -75,9 +81,17 @@ class SettingsDialog final : public Form, public TaskEditorHost {
 
   void ShowRows(std::optional<int> selectSlot = std::nullopt);
   void ShowSortArrow();
-  // 修改 and 删除 are there only for a selected row.
+  // 修改 and 删除 are there only for a selected row, and none of the
+  // buttons that change the list while the policy locks it.
   void ShowRowButtons();
+  bool TaskListLocked() const;
   void ShowOptions();
+  // Greys what the policy sets and shows its note; with `allValues`, or
+  // where the lock came or went, the box shows the value in force.
+  void ShowPolicy(bool allValues);
+  // Greys or enables a control; a control greyed under the keyboard hands
+  // it to the task list.
+  void Enable(int id, bool enabled);
   // The tasks and options as the store holds them now.
   void ShowStore();
   std::optional<int> SelectedSlot() const;

@@ -75,5 +75,6 @@ std::string UsageText(std::string_view problem = {});
 
 // What /cancel says when there is nothing to cancel.
 inline constexpr std::string_view kNothingToCancelNotice = "没有等待执行的关机、重启或注销。";
+inline constexpr std::string_view kCancelForbiddenNotice = "管理员策略不允许取消倒计时。";
 
 }  // namespace zorvik

@@ -170,19 +170,23 @@ void Scheduler::BeginCountdown() {
   counting_ = true;
   UpdateScan();
   // Shows the whole time left, not what the last countdown ended on.
-  ports_.view.SetProgress(position_, std::max(settings.countdownSeconds, 0));
-  ports_.view.SetRemaining(RemainingText(settings.countdownSeconds - position_));
+  const std::int32_t countdownSeconds = settings.countdownSecondsInForce();
+  ports_.view.SetProgress(position_, std::max(countdownSeconds, 0));
+  ports_.view.SetRemaining(RemainingText(countdownSeconds - position_));
+  ports_.view.AllowCancel(cancelAllowed());
+  ports_.view.AllowPostpone(postponeAllowed());
   ports_.view.ShowCountdown();
   UpdateTrayTip();
-  if (!settings.warningSoundPath.empty()) {
-    ports_.sound.PlayLooping(settings.warningSoundPath);
-    loopingSound_ = settings.warningSoundPath;
+  const std::string& sound = settings.warningSoundInForce();
+  if (!sound.empty()) {
+    ports_.sound.PlayLooping(sound);
+    loopingSound_ = sound;
   }
 }
 
 void Scheduler::OnCountdownTimer() {
   if (!counting_) return;
-  const int countdownSeconds = ports_.store.settings().countdownSeconds;
+  const int countdownSeconds = ports_.store.settings().countdownSecondsInForce();
   const int maximum = std::max(countdownSeconds, 0);
   position_ = std::min(position_ + 1, maximum);
   ports_.view.SetProgress(position_, maximum);
@@ -206,7 +210,7 @@ void Scheduler::RunPendingNow() {
 }
 
 void Scheduler::CancelCountdown() {
-  if (!counting_) return;
+  if (!counting_ || !cancelAllowed()) return;
   const bool requested = countdownRequested_;
   EndWarningByButton();
   EndCountdown();
@@ -218,7 +222,7 @@ void Scheduler::CancelCountdown() {
 }
 
 void Scheduler::PostponeCountdown(int minutes) {
-  if (!counting_) return;
+  if (!counting_ || !postponeAllowed()) return;
   // Quiet until the countdown comes back, which starts the warning again.
   StopLoopingWarning();
   const bool requested = countdownRequested_;
@@ -250,18 +254,19 @@ void Scheduler::RequestPowerAction(PowerAction action, int delayMinutes) {
   }
 }
 
-bool Scheduler::CancelPowerAction() {
+Scheduler::CancelOutcome Scheduler::CancelPowerAction() {
+  if (!counting_ && !delay_) return CancelOutcome::NothingPending;
+  if (!cancelAllowed()) return CancelOutcome::Forbidden;
   if (counting_) {
     CancelCountdown();
-    return true;
+    return CancelOutcome::Cancelled;
   }
-  if (!delay_) return false;
   // One that waits has not been shown: it goes without a word.
   EndDelay();
   pendingAction_.reset();
   countdownRequested_ = false;
   UpdateTrayTip();
-  return true;
+  return CancelOutcome::Cancelled;
 }
 
 void Scheduler::DelayCountdown(int minutes, bool postponed) {
@@ -285,11 +290,21 @@ void Scheduler::EndDelay() {
   ports_.timers.Switch(TimerId::CountdownDelay, false);
 }
 
+bool Scheduler::cancelAllowed() const { return !ports_.store.settings().policy.noCancel; }
+
+bool Scheduler::postponeAllowed() const { return !ports_.store.settings().policy.noPostpone; }
+
+void Scheduler::PolicyChanged() {
+  if (!counting_) return;
+  ports_.view.AllowCancel(cancelAllowed());
+  ports_.view.AllowPostpone(postponeAllowed());
+}
+
 void Scheduler::EndWarningByButton() {
   // The buttons play the warning once, which also ends its loop. With no
   // sound configured (any more) there is nothing to hear, but a loop this
   // countdown started with an earlier setting must still end.
-  const std::string& sound = ports_.store.settings().warningSoundPath;
+  const std::string& sound = ports_.store.settings().warningSoundInForce();
   if (!sound.empty()) {
     ports_.sound.PlayOnce(sound);
   } else if (loopingSound_) {
@@ -305,7 +320,7 @@ void Scheduler::EndCountdown() {
   loopingSound_.reset();
   countdownRequested_ = false;
   position_ = 0;
-  ports_.view.SetProgress(0, std::max(ports_.store.settings().countdownSeconds, 0));
+  ports_.view.SetProgress(0, std::max(ports_.store.settings().countdownSecondsInForce(), 0));
   ports_.view.HideCountdown();
   ports_.timers.Switch(TimerId::Countdown, false);
   counting_ = false;
@@ -335,7 +350,7 @@ void Scheduler::ExecutePendingAction() {
   // Other programs are asked to close only now, right before the action: at
   // the start of the countdown their save prompts would cover it, and a
   // cancel could not give back what had already closed.
-  if (ClosesWindowsFirst(*action, ports_.store.settings().closeProgramsBeforeStandby == 1)) actions.CloseOtherWindows();
+  if (ClosesWindowsFirst(*action, ports_.store.settings().closeProgramsInForce())) actions.CloseOtherWindows();
   try {
     switch (*action) {
       case PowerAction::LogOff: actions.LogOff(); return;

@@ -57,10 +57,15 @@ class Scheduler {
   void OnScanTimer();  // one scan
   void OnCountdownTimer();  // one second of countdown
   void RunPendingNow();  // do it now
-  void CancelCountdown();  // cancel
+  void CancelCountdown();  // cancel, unless the policy forbids it
+  bool cancelAllowed() const;
   // The countdown hides and comes back in full after `minutes`, once, for
-  // this run of the program only: the schedule stays as it is.
+  // this run of the program only: the schedule stays as it is. Unless the
+  // policy forbids it.
   void PostponeCountdown(int minutes);
+  bool postponeAllowed() const;
+  // The administrator's policy has been read anew.
+  void PolicyChanged();
 
   // A power action asked for from outside the schedule (the command line):
   // its countdown starts once `delayMinutes` minutes have passed, at once
@@ -69,8 +74,9 @@ class Scheduler {
   void RequestPowerAction(PowerAction action, int delayMinutes);
   void OnCountdownDelayTimer();  // one minute of a postponement or a requested delay
   // Drops a request still waiting and cancels a countdown under way as its
-  // cancel button does; false when there was neither.
-  bool CancelPowerAction();
+  // cancel button does.
+  enum class CancelOutcome { Cancelled, NothingPending, Forbidden };
+  CancelOutcome CancelPowerAction();
 
   void ToggleMonitoring();  // the monitoring switch of the tray menu
   // The offer a cancel made was taken: monitoring comes back on, unless the

@@ -47,6 +47,10 @@ class SchedulerView {
   virtual void SetProgress(int position, int maximum) = 0;
   virtual void ShowCountdown() = 0;
   virtual void HideCountdown() = 0;
+  // The cancel button, and the keys and the close box that cancel, work
+  // only while allowed; so does postponing.
+  virtual void AllowCancel(bool allowed) = 0;
+  virtual void AllowPostpone(bool allowed) = 0;
   // Check mark and tray icon together.
   virtual void ShowMonitoring(bool on) = 0;
   // The tray icon's tip, the icon staying as it is.

@@ -342,6 +342,7 @@ SettingsFileData ParseSettingsFile(std::string_view text) {
 std::optional<std::string> ImportSettingsFile(TaskStore& store, const SettingsFileData& data, ImportMode mode) {
   KeyValueStore& key = store.key();
   Settings& settings = store.settings();
+  if (!ImportAllowed(settings.policy)) throw Error(std::string(kTaskListLockedMessage));
   const std::int32_t countdownSeconds =
       IsUsableCountdown(data.countdownSeconds) ? data.countdownSeconds : kDefaultCountdownSeconds;
   // A deletion left half done would otherwise be finished at the next start

@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 #include "error.h"
 #include "grammar.h"
@@ -184,7 +185,10 @@ std::string TaskCountNotice(const TaskCountRepair& repair) {
 }
 
 std::vector<std::string> TaskStore::LoadSettings() {
+  // The policy is not the store's to load: it stays as it was read.
+  Policy policy = std::move(settings_.policy);
   settings_ = Settings{};
+  settings_.policy = std::move(policy);
   taskCountRepair_.reset();
   std::vector<std::string> reset;
 
@@ -292,6 +296,7 @@ std::string TaskStore::ReadTaskValue(char letter, int slot) {
 
 int TaskStore::AppendTask(std::string_view scheduleText, std::string_view taskTypeName,
                           std::string_view taskArgument) {
+  RefuseWhileLocked();
   FinishInterruptedDelete();
   // Slots past the count can be left by a run that stopped before it wrote
   // the count; they are tasks all the same, so the new one goes after them
@@ -314,6 +319,7 @@ int TaskStore::AppendTask(std::string_view scheduleText, std::string_view taskTy
 
 void TaskStore::ReplaceTask(int slot, std::string_view scheduleText, std::string_view taskTypeName,
                             std::string_view taskArgument) {
+  RefuseWhileLocked();
   key_.WriteText(TaskValueName('A', slot), "");
   key_.WriteText(TaskValueName('B', slot), "");
   key_.WriteText(TaskValueName('C', slot), "");
@@ -344,6 +350,7 @@ void TaskStore::ReplaceTask(int slot, std::string_view scheduleText, std::string
 // earlier version has since added to, deleted from or imported into is left
 // as that version made it.
 void TaskStore::DeleteTask(int slot) {
+  RefuseWhileLocked();
   const std::optional<DeleteJournal> pending = ReadDeleteJournal();
   if (FinishInterruptedDelete()) {
     // An earlier deletion was refused half-way, so the caller's slot
@@ -355,6 +362,12 @@ void TaskStore::DeleteTask(int slot) {
   // A slot outside the list would otherwise drop the last task.
   if (slot < 1 || slot > last) return;
   RunDelete({slot, slot + 1, last});
+}
+
+// The dialogs grey what the lock forbids; this catches an editor opened
+// before the policy came, and every other way in.
+void TaskStore::RefuseWhileLocked() const {
+  if (settings_.policy.lockTaskList) throw Error(std::string(kTaskListLockedMessage));
 }
 
 std::optional<TaskStore::DeleteJournal> TaskStore::ReadDeleteJournal() {
@@ -426,6 +439,7 @@ void TaskStore::RunDelete(DeleteJournal journal) {
 }
 
 void TaskStore::SetTaskEnabled(int slot, std::string_view flag) {
+  RefuseWhileLocked();
   key_.WriteText(TaskValueName('D', slot), flag);
 }
 
@@ -456,21 +470,29 @@ std::optional<std::string> TaskStore::KeepCountdownUsable() {
 }
 
 std::optional<std::string> TaskStore::SaveSettings(const SettingsInput& input) {
-  const std::int32_t typed = CountdownSecondsFromMinutes(input.countdownMinutes);
-  const std::int32_t seconds = IsUsableCountdown(typed) ? typed : kDefaultCountdownSeconds;
+  const Policy& policy = settings_.policy;
+  std::optional<std::int32_t> typed;
+  if (!policy.countdownSeconds) typed = CountdownSecondsFromMinutes(input.countdownMinutes);
+  const std::int32_t seconds = typed && IsUsableCountdown(*typed) ? *typed : kDefaultCountdownSeconds;
 
   key_.WriteInteger(kShowBootTimeValue, input.showBootTime ? 1 : 0);
-  key_.WriteInteger(kCountdownSecondsValue, seconds);
-  settings_.countdownSeconds = seconds;
-  if (input.soundPath != settings_.warningSoundPath) {
+  if (typed) {
+    key_.WriteInteger(kCountdownSecondsValue, seconds);
+    settings_.countdownSeconds = seconds;
+  }
+  if (!policy.warningSoundPath && input.soundPath != settings_.warningSoundPath) {
     key_.WriteText(kWarningSoundValue, input.soundPath);
     settings_.warningSoundPath = input.soundPath;
   }
-  key_.WriteInteger(kCloseProgramsValue, input.closePrograms ? 1 : 0);
-  settings_.closeProgramsBeforeStandby = input.closePrograms ? 1 : 0;
-  key_.WriteInteger(kCtrlOnHotkeysValue, input.ctrlHotkeys ? 1 : 0);
-  settings_.ctrlOnHotkeys = input.ctrlHotkeys ? 1 : 0;
-  if (seconds != typed) return CountdownReplacedNotice(typed);
+  if (!policy.closeProgramsBeforeStandby) {
+    key_.WriteInteger(kCloseProgramsValue, input.closePrograms ? 1 : 0);
+    settings_.closeProgramsBeforeStandby = input.closePrograms ? 1 : 0;
+  }
+  if (!policy.ctrlOnHotkeys) {
+    key_.WriteInteger(kCtrlOnHotkeysValue, input.ctrlHotkeys ? 1 : 0);
+    settings_.ctrlOnHotkeys = input.ctrlHotkeys ? 1 : 0;
+  }
+  if (typed && seconds != *typed) return CountdownReplacedNotice(*typed);
   return std::nullopt;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "key_value_store.h"
+#include "policy.h"
 
 namespace zorvik {
 
@@ -29,12 +30,26 @@ inline constexpr std::int32_t kDefaultCtrlOnHotkeys = 1;
 // The in-memory copies of the settings, owned by the main window and kept in
 // step by the store operations; they start as the defaults that a missing
 // value gets. `showBootTime` has no copy: it is read when needed.
+//
+// The copies are the user's own choices, as stored. What the program runs
+// with is the policy's value where the administrator has set one: read the
+// options through the ...InForce() accessors.
 struct Settings {
   std::int32_t closeProgramsBeforeStandby = 0;
   std::string warningSoundPath;
   std::int32_t countdownSeconds = 60;
   std::int32_t taskCount = 0;
   std::int32_t ctrlOnHotkeys = kDefaultCtrlOnHotkeys;
+  Policy policy;
+
+  std::int32_t countdownSecondsInForce() const { return policy.countdownSeconds.value_or(countdownSeconds); }
+  const std::string& warningSoundInForce() const {
+    return policy.warningSoundPath ? *policy.warningSoundPath : warningSoundPath;
+  }
+  bool closeProgramsInForce() const {
+    return policy.closeProgramsBeforeStandby ? *policy.closeProgramsBeforeStandby : closeProgramsBeforeStandby == 1;
+  }
+  bool ctrlOnHotkeysInForce() const { return policy.ctrlOnHotkeys ? *policy.ctrlOnHotkeys : ctrlOnHotkeys != 0; }
 };
 
 struct TaskRecord {
@@ -55,6 +70,9 @@ struct TaskCountRepair {
 
 // What the user is told of a repaired task count.
 std::string TaskCountNotice(const TaskCountRepair& repair);
+
+// Why a change to the tasks was refused while the policy locks the list.
+inline constexpr std::string_view kTaskListLockedMessage = "任务列表由管理员策略管理，不能添加、修改、启用、禁用、删除或导入任务。";
 
 // What the settings dialog hands to SaveSettings.
 struct SettingsInput {
@@ -110,6 +128,8 @@ class TaskStore {
   std::int32_t ReadShowBootTime();
   std::vector<TaskRecord> ReadAllTasks();
   std::string ReadTaskValue(char letter, int slot);
+  // The four operations on tasks fail with kTaskListLockedMessage, writing
+  // nothing, while the policy locks the task list.
   int AppendTask(std::string_view scheduleText, std::string_view taskTypeName,
                  std::string_view taskArgument);
   void ReplaceTask(int slot, std::string_view scheduleText, std::string_view taskTypeName,
@@ -124,7 +144,8 @@ class TaskStore {
 
   // Writes the options. A minutes text that is not a number fails before
   // anything is written; a countdown out of range is saved as the default,
-  // and the notice that says so is returned.
+  // and the notice that says so is returned. An option the policy sets is
+  // neither written nor copied: the user's own choice stays as it was.
   std::optional<std::string> SaveSettings(const SettingsInput& input);
 
   // Puts the default in place of a stored countdown out of range; returns
@@ -136,6 +157,7 @@ class TaskStore {
     int deleted = 0, next = 0, last = 0;
   };
   void LoadTaskCount();
+  void RefuseWhileLocked() const;
   int CountPresentSlots();
   std::optional<DeleteJournal> ReadDeleteJournal();
   void RunDelete(DeleteJournal journal);

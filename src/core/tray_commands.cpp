@@ -3,7 +3,7 @@
 namespace zorvik {
 
 void RunTrayItem(TrayItem item, const Settings& settings, Actions& actions) {
-  const bool closeBeforeSleep = settings.closeProgramsBeforeStandby == 1;
+  const bool closeBeforeSleep = settings.closeProgramsInForce();
   switch (item) {
     case TrayItem::Lock: actions.LockWorkstation(); return;
     case TrayItem::LogOff: actions.CloseOtherWindows(); actions.LogOff(); return;

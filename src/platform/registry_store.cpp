@@ -11,20 +11,29 @@ namespace zorvik {
 namespace {
 
 constexpr REGSAM kAccess = KEY_READ | KEY_WRITE | KEY_WOW64_32KEY;
+constexpr REGSAM kReadOnly = KEY_READ | KEY_WOW64_64KEY;
 
 }  // namespace
 
 std::unique_ptr<RegistryStore> RegistryStore::Open(HKEY root, std::wstring_view path) {
-  std::unique_ptr<RegistryStore> store(new RegistryStore(root, path));
+  std::unique_ptr<RegistryStore> store(new RegistryStore(root, path, kAccess));
   if (!store->Reopen(true)) throw Error("Failed to create key " + Narrow(path));
+  return store;
+}
+
+std::unique_ptr<RegistryStore> RegistryStore::OpenToRead(HKEY root, std::wstring_view path) {
+  std::unique_ptr<RegistryStore> store(new RegistryStore(root, path, kReadOnly));
+  if (!store->Reopen(false)) return nullptr;
   return store;
 }
 
 bool RegistryStore::Reopen(bool create) {
   HKEY key = nullptr;
+  // A key opened only to read is never made, not even by a write that fails.
+  create = create && (access_ & KEY_SET_VALUE) != 0;
   const LSTATUS status =
-      create ? RegCreateKeyExW(root_, path_.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, kAccess, nullptr, &key, nullptr)
-             : RegOpenKeyExW(root_, path_.c_str(), 0, kAccess, &key);
+      create ? RegCreateKeyExW(root_, path_.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access_, nullptr, &key, nullptr)
+             : RegOpenKeyExW(root_, path_.c_str(), 0, access_, &key);
   if (status != ERROR_SUCCESS) return false;
   key_.reset(key);
   return true;
@@ -128,5 +137,7 @@ void RegistryStore::DeleteValue(std::string_view name) {
 std::unique_ptr<RegistryStore> OpenStore() { return RegistryStore::Open(HKEY_LOCAL_MACHINE, kStoreKeyPath); }
 
 std::unique_ptr<RegistryStore> OpenRunKey() { return RegistryStore::Open(HKEY_LOCAL_MACHINE, kRunKeyPath); }
+
+std::unique_ptr<RegistryStore> OpenPolicyKey(HKEY root) { return RegistryStore::OpenToRead(root, kPolicyKeyPath); }
 
 }  // namespace zorvik

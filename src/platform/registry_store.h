@@ -16,6 +16,8 @@ namespace zorvik {
 // the 32-bit view so that data written by earlier 32-bit builds is found.
 inline constexpr std::wstring_view kStoreKeyPath = L"Software\\Dorvane\\Zorvik";
 inline constexpr std::wstring_view kRunKeyPath = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+// Where Group Policy puts the administrator's values, in HKLM and in HKCU.
+inline constexpr std::wstring_view kPolicyKeyPath = L"Software\\Policies\\Dorvane\\Zorvik";
 
 // Texts up to this many characters, the null included, are read in one call.
 inline constexpr std::size_t kTextReadChars = 256;
@@ -26,6 +28,9 @@ class RegistryStore final : public KeyValueStore {
   // Throws Error when the key cannot be opened. A key deleted while it is
   // open is opened again by the next read, and made again by the next write.
   static std::unique_ptr<RegistryStore> Open(HKEY root, std::wstring_view path);
+  // Opens a key only to read it, in the system's own view, where Group
+  // Policy writes; null when there is no such key. It is never created.
+  static std::unique_ptr<RegistryStore> OpenToRead(HKEY root, std::wstring_view path);
 
   bool HasValue(std::string_view name) override;
   std::string ReadText(std::string_view name) override;
@@ -35,13 +40,14 @@ class RegistryStore final : public KeyValueStore {
   void DeleteValue(std::string_view name) override;
 
  private:
-  RegistryStore(HKEY root, std::wstring_view path) : root_(root), path_(path) {}
+  RegistryStore(HKEY root, std::wstring_view path, REGSAM access) : root_(root), path_(path), access_(access) {}
   bool Reopen(bool create);
   template <class Call>
   LSTATUS OnKey(bool create, Call call);
 
   HKEY root_;
   std::wstring path_;
+  REGSAM access_;
   UniqueHKey key_;
 };
 
@@ -49,5 +55,8 @@ class RegistryStore final : public KeyValueStore {
 std::unique_ptr<RegistryStore> OpenStore();
 // The machine's Run key, where the autostart value lives.
 std::unique_ptr<RegistryStore> OpenRunKey();
+// The policy key under `root` (HKEY_LOCAL_MACHINE or HKEY_CURRENT_USER), or
+// null when no policy is set there.
+std::unique_ptr<RegistryStore> OpenPolicyKey(HKEY root);
 
 }  // namespace zorvik

@@ -50,6 +50,17 @@ TEST(TrayItemsTest, RunExactlyTheirStepsInOrder) {
   }
 }
 
+TEST(TrayItemsTest, APolicyOnClosingProgramsWinsOverTheUsersChoice) {
+  for (const bool closes : {true, false}) {
+    RecordedActions actions;
+    Settings settings;
+    settings.closeProgramsBeforeStandby = closes ? 0 : 1;
+    settings.policy.closeProgramsBeforeStandby = closes;
+    RunTrayItem(TrayItem::Hibernate, settings, actions);
+    EXPECT_EQ(actions.lines, (closes ? Steps{"CloseOtherWindows", "Hibernate"} : Steps{"Hibernate"}));
+  }
+}
+
 TEST(HotkeysTest, RunExactlyTheirStepsInOrder) {
   const std::pair<Hotkey, Steps> cases[] = {
       {Hotkey::F7, {"LockWorkstation"}},

@@ -29,6 +29,8 @@ class FakeView : public SchedulerView {
   void SetProgress(int p, int m) override { position = p, maximum = m; }
   void ShowCountdown() override { shown = true; }
   void HideCountdown() override { shown = false; }
+  void AllowCancel(bool allowed) override { cancelAllowed = allowed; }
+  void AllowPostpone(bool allowed) override { postponeAllowed = allowed; }
   void ShowMonitoring(bool on) override { monitoringShown = on; }
   void SetTrayTip(std::string_view text) override { tip = text; }
   void OfferToResumeMonitoring(std::string_view notice) override { offers.emplace_back(notice); }
@@ -38,6 +40,7 @@ class FakeView : public SchedulerView {
   std::string remaining;
   int position = 0, maximum = 0;
   bool shown = false;
+  std::optional<bool> cancelAllowed, postponeAllowed;
   std::optional<bool> monitoringShown;
   std::string tip;
   Lines offers;
@@ -498,6 +501,54 @@ TEST(SchedulerTest, RunNowAndCancelHandleTheSoundAndTheScan) {
   }
 }
 
+// The administrator's countdown, sound and closing of programs take the
+// place of the user's; a forbidden cancel leaves the countdown running to
+// its end, and a policy that comes or goes mid-countdown shows at once.
+TEST(SchedulerTest, APolicySetsTheCountdownAndCanForbidItsCancel) {
+  Rig r;
+  r.settings.countdownSeconds = 60;
+  r.settings.warningSoundPath = "C:\\mine.wav";
+  r.settings.closeProgramsBeforeStandby = 0;
+  r.settings.policy.countdownSeconds = 3;
+  r.settings.policy.warningSoundPath = "C:\\fleet.wav";
+  r.settings.policy.closeProgramsBeforeStandby = true;
+  r.settings.policy.noCancel = true;
+  r.settings.policy.noPostpone = true;
+  r.AddTask(kAt1401, "待机计算机");
+  r.ScanAt1401();
+  ASSERT_TRUE(r.view.shown);
+  EXPECT_EQ(r.view.cancelAllowed, false);
+  EXPECT_EQ(r.view.postponeAllowed, false);
+  EXPECT_EQ(r.view.remaining, "3 秒");
+  EXPECT_EQ(r.view.maximum, 3);
+
+  r.scheduler.CancelCountdown();  // Esc, Enter or a message from outside
+  EXPECT_EQ(r.scheduler.CancelPowerAction(), Scheduler::CancelOutcome::Forbidden);  // /cancel
+  r.scheduler.PostponeCountdown(5);
+  EXPECT_TRUE(r.view.shown);
+  EXPECT_TRUE(r.scheduler.monitoring());
+  EXPECT_EQ(r.view.offers, Lines{});
+  r.scheduler.OnCountdownTimer();
+  EXPECT_EQ(r.view.remaining, "2 秒") << "the count goes on";
+
+  r.settings.policy.noCancel = false;
+  r.scheduler.PolicyChanged();
+  EXPECT_EQ(r.view.cancelAllowed, true);
+  r.settings.policy.noCancel = true;
+  r.scheduler.PolicyChanged();
+  EXPECT_EQ(r.view.cancelAllowed, false);
+  r.scheduler.OnCountdownTimer();
+  r.scheduler.OnCountdownTimer();
+  EXPECT_FALSE(r.view.shown);
+  EXPECT_EQ(r.sound.played, (Lines{"loop C:\\fleet.wav", "stop"}));
+  EXPECT_EQ(r.actions.lines, (Lines{"CloseOtherWindows", "Standby"}));
+
+  // Between countdowns nothing shows the cancel button.
+  r.view.cancelAllowed.reset();
+  r.scheduler.PolicyChanged();
+  EXPECT_EQ(r.view.cancelAllowed, std::nullopt);
+}
+
 // The offer a cancel makes turns monitoring on only while it is still off:
 // a late click must not undo what the user chose from the menu meanwhile.
 TEST(SchedulerTest, TakingTheOfferAfterACancelResumesMonitoringOnlyWhileItIsOff) {
@@ -627,7 +678,7 @@ TEST(SchedulerTest, CancellingARequestOrACountdownSaysWhetherThereWasOne) {
     r.settings.countdownSeconds = 30;
     r.scheduler.Start();
     c.before(r);
-    EXPECT_EQ(r.scheduler.CancelPowerAction(), c.cancelled);
+    EXPECT_EQ(r.scheduler.CancelPowerAction() == Scheduler::CancelOutcome::Cancelled, c.cancelled);
     EXPECT_FALSE(r.view.shown);
     EXPECT_FALSE(r.time.IsOn(TimerId::CountdownDelay));
     EXPECT_FALSE(r.time.IsOn(TimerId::Countdown));
@@ -635,7 +686,7 @@ TEST(SchedulerTest, CancellingARequestOrACountdownSaysWhetherThereWasOne) {
     EXPECT_EQ(r.view.offers.size(), c.monitoringPaused ? 1u : 0u);
     r.Run(60 * 60);
     EXPECT_EQ(r.actions.lines, Lines{});
-    EXPECT_FALSE(r.scheduler.CancelPowerAction()) << "nothing is left to cancel";
+    EXPECT_EQ(r.scheduler.CancelPowerAction(), Scheduler::CancelOutcome::NothingPending) << "nothing is left";
   }
 }
 

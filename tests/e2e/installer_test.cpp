@@ -34,7 +34,9 @@ TEST(Installer, InstallsStartsAndUninstallsKeepingTheTasks) {
   WindowsLogonTasks logonTasks;
   EXPECT_TRUE(logonTasks.Command()) << "no logon task to start Zorvik with Windows";
   EXPECT_FALSE(RunValueExists()) << "the logon task takes the Run value's place";
-  for (const wchar_t* file : {L"\\Zorvik.exe", L"\\QLLJ.bat", L"\\Zorvik.CHM", L"\\uninstall.exe"})
+  for (const wchar_t* file : {L"\\Zorvik.exe", L"\\QLLJ.bat", L"\\Zorvik.CHM", L"\\uninstall.exe",
+                              L"\\PolicyDefinitions\\Zorvik.admx", L"\\PolicyDefinitions\\en-US\\Zorvik.adml",
+                              L"\\PolicyDefinitions\\zh-CN\\Zorvik.adml"})
     EXPECT_TRUE(Exists(dir + file)) << testing::Narrow(file);
   wchar_t programs[MAX_PATH] = {};
   ExpandEnvironmentStringsW(L"%ProgramData%\\Microsoft\\Windows\\Start Menu\\Programs\\Zorvik\\Zorvik.lnk", programs,

@@ -71,4 +71,31 @@ inline bool TrayIconShown(HWND owner) {
 
 inline std::wstring QueryStore() { return RunCommand(L"reg query " + std::wstring(kStoreKeyOnDisk)).output; }
 
+// The administrator's policy for one test, written with reg.exe where Group
+// Policy writes it, and gone again when the test ends however it ends.
+class PolicyKeys {
+ public:
+  PolicyKeys() { Clear(); }
+  ~PolicyKeys() { Clear(); }
+  PolicyKeys(const PolicyKeys&) = delete;
+  PolicyKeys& operator=(const PolicyKeys&) = delete;
+
+  // `hive` is L"HKLM" or L"HKCU"; `value` as reg add takes it ("/v NoCancel /t REG_DWORD /d 1").
+  static bool Set(const wchar_t* hive, const std::wstring& value) {
+    return RunCommand(std::wstring(L"reg add ") + hive + kKey + L" " + value + L" /f").exitCode == 0;
+  }
+  static void Clear() {
+    for (const wchar_t* hive : {L"HKLM", L"HKCU"}) RunCommand(std::wstring(L"reg delete ") + hive + kKey + L" /f");
+  }
+  // What Windows tells every program once it has applied Group Policy anew.
+  static void Announce() {
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 1, reinterpret_cast<LPARAM>(L"Policy"), SMTO_ABORTIFHUNG,
+                        5000, &ignored);
+  }
+
+ private:
+  static constexpr wchar_t kKey[] = L"\\Software\\Policies\\Dorvane\\Zorvik";
+};
+
 }  // namespace zorvik::testing

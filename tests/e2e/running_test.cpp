@@ -234,6 +234,34 @@ TEST_F(RunningTest, CancelRunsNothingAndOffersToResumeMonitoringInABalloon) {
   EXPECT_TRUE(WaitFor([] { return HasTip(L"Zorvik2024-禁用"); }));
 }
 
+// The administrator's countdown and forbidden cancel, written with reg.exe
+// where Group Policy writes them (the countdown in the machine's hive, the
+// cancel in the user's): the window counts the policy's seconds, not the
+// user's, and neither its button, Esc, Enter nor its close box cancels.
+TEST_F(RunningTest, APolicyWrittenWithRegSetsTheCountdownAndForbidsItsCancel) {
+  testing::PolicyKeys policy;
+  ASSERT_TRUE(policy.Set(L"HKLM", L"/v CountdownSeconds /t REG_DWORD /d 6"));
+  ASSERT_TRUE(policy.Set(L"HKCU", L"/v NoCancel /t REG_DWORD /d 1"));
+  Store({{L"每天14时37分", L"关闭计算机", L""}}, 60);
+  HWND main = Start();
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }));
+  HWND cancel = GetDlgItem(main, kCancelCountdownButton);
+  EXPECT_FALSE(IsWindowEnabled(cancel));
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(main, kRunNowButton)));
+  const int left = _wtoi(LabelTexts(main)[1].c_str());
+  EXPECT_TRUE(left >= 1 && left <= 6) << testing::Narrow(LabelTexts(main)[1]) << " left of the policy's 6 seconds";
+
+  PostMessageW(main, WM_KEYDOWN, VK_ESCAPE, 0);
+  PostMessageW(main, WM_KEYDOWN, VK_RETURN, 0);
+  PostMessageW(main, WM_SYSCOMMAND, SC_CLOSE, 0);
+  PostMessageW(main, WM_COMMAND, kCancelCountdownButton, 0);
+  Sleep(300);
+  testing::SaveScreenshot("countdown-cancel-forbidden", main);
+  EXPECT_TRUE(IsWindowVisible(main)) << "the countdown was cancelled";
+  EXPECT_TRUE(HasTip(L"Zorvik2024-启用"));
+  EXPECT_TRUE(WaitForRecorded({"CloseOtherWindows", "ShutDown"}));
+}
+
 // The keyboard focus of the thread that owns `window`, seen from outside.
 HWND FocusOf(HWND window) {
   GUITHREADINFO info{};

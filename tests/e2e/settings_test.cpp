@@ -27,7 +27,7 @@ using testing::WindowText;
 constexpr UINT kSettingsCommand = 104, kExitCommand = 117;
 // Control identifiers of the settings dialog and the task editor.
 constexpr int kAdd = 214, kCancel = 212, kDaily = 103, kTypeBox = 135, kEditorOk = 142;
-constexpr int kSettingsOk = 211, kCountdownMinutes = 231, kAutostartBox = 222;
+constexpr int kSettingsOk = 211, kCountdownMinutes = 231, kSoundPath = 232, kAutostartBox = 222;
 constexpr int kIdle = 101, kIdleMinutes = 111, kArgument = 136, kBackupTarget = 137;
 constexpr int kTaskList = 201, kModify = 215, kDelete = 216, kImport = 217, kExport = 218, kEditorCancel = 143;
 constexpr wchar_t kRunKey[] = L"HKLM\\Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run";
@@ -262,6 +262,42 @@ TEST_F(SettingsTest, OkRefusesAtTheFieldAndAsksAboutWhatIsUnusual) {
   EXPECT_TRUE(IsWindowVisible(dialog));
   PostMessageW(GetDlgItem(dialog, kCancel), BM_CLICK, 0, 0);
   EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(dialog); }));
+  Exit();
+}
+
+// Group Policy's values, written with reg.exe in the machine's and the
+// user's hive, reach the dialog; a policy applied anew while it is open,
+// which Windows announces to every program, shows at once, and removing it
+// brings the user's own choice back. OK never stores the policy's values.
+TEST_F(SettingsTest, PolicyWrittenWithRegReachesTheDialogAndItsChangesShowAtOnce) {
+  testing::PolicyKeys policy;
+  ASSERT_TRUE(policy.Set(L"HKLM", L"/v CountdownSeconds /t REG_DWORD /d 90"));
+  ASSERT_TRUE(policy.Set(L"HKCU", L"/v CountdownSeconds /t REG_DWORD /d 30"));  // the machine's wins
+  ASSERT_TRUE(policy.Set(L"HKCU", L"/v LockTaskList /t REG_DWORD /d 1"));
+  StoreTasks({{L"每天8时0分", L"提醒", L"启用"}});
+  HWND dialog = OpenSettings();
+  ASSERT_TRUE(dialog);
+  HWND minutes = GetDlgItem(dialog, kCountdownMinutes), sound = GetDlgItem(dialog, kSoundPath);
+  EXPECT_EQ(WindowText(minutes), L"1.5");
+  EXPECT_FALSE(IsWindowEnabled(minutes));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, kAdd)) || IsWindowEnabled(GetDlgItem(dialog, kImport)));
+  Sleep(300);  // painted, for the picture
+  testing::SaveScreenshot("settings-dialog-managed-by-policy-in-the-program", dialog);
+
+  policy.Clear();
+  policy.Set(L"HKLM", L"/v WarningSound /d C:\\fleet.wav");
+  policy.Announce();
+  EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(minutes) && WindowText(minutes) == L"1"; }))
+      << testing::Narrow(WindowText(minutes));
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, kAdd)) && IsWindowEnabled(GetDlgItem(dialog, kImport)));
+  EXPECT_EQ(WindowText(sound), L"C:\\fleet.wav");
+  EXPECT_FALSE(IsWindowEnabled(sound));
+
+  PostMessageW(GetDlgItem(dialog, kSettingsOk), BM_CLICK, 0, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(dialog); }));
+  const std::wstring stored = QueryStore();
+  EXPECT_NE(stored.find(L"tishi    REG_DWORD    0x3c"), std::wstring::npos) << testing::Narrow(stored);
+  EXPECT_EQ(stored.find(L"fleet"), std::wstring::npos) << testing::Narrow(stored);
   Exit();
 }
 

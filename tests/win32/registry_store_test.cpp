@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "error.h"
+#include "policy.h"
 #include "registry_store.h"
 #include "system_clock.h"
 #include "task_store.h"
@@ -130,6 +131,40 @@ TEST_F(RegistryStoreTest, FindsItsKeyAgainAfterTheKeyWasDeleted) {
   EXPECT_NE(Query(L"TaskNum").find(L"REG_DWORD    0x2"), std::wstring::npos) << Query(L"TaskNum");
   EXPECT_EQ(store->ReadInteger("TaskNum"), 2);
   EXPECT_EQ(store->ReadText("A2"), "每天2时0分");
+}
+
+// Group Policy writes in the system's own view; the program reads there,
+// never in its own 32-bit view, and never makes or changes the key.
+TEST_F(RegistryStoreTest, APolicyKeyIsReadInTheSystemsViewAndNeverMade) {
+  const std::wstring policyKey = key + L"-policy";
+  const std::wstring policyOnDisk = L"HKLM\\" + policyKey;
+  RunCommand(L"reg delete " + policyOnDisk + L" /f /reg:64");
+  EXPECT_EQ(RegistryStore::OpenToRead(HKEY_LOCAL_MACHINE, policyKey), nullptr);
+  EXPECT_NE(RunCommand(L"reg query " + policyOnDisk + L" /reg:64").exitCode, 0u) << "opening made the key";
+
+  // Only in the 32-bit view: not the policy.
+  ASSERT_EQ(RunCommand(L"reg add " + policyOnDisk + L" /v NoCancel /t REG_DWORD /d 1 /f /reg:32").exitCode, 0u);
+  EXPECT_EQ(RegistryStore::OpenToRead(HKEY_LOCAL_MACHINE, policyKey), nullptr);
+  testing::DeleteKey32(HKEY_LOCAL_MACHINE, policyKey.c_str());
+
+  ASSERT_EQ(RunCommand(L"reg add " + policyOnDisk + L" /v CountdownSeconds /t REG_DWORD /d 30 /f /reg:64").exitCode, 0u);
+  ASSERT_EQ(RunCommand(L"reg add " + policyOnDisk + L" /v WarningSound /d C:\\提示.wav /f /reg:64").exitCode, 0u);
+  std::unique_ptr<RegistryStore> policy = RegistryStore::OpenToRead(HKEY_LOCAL_MACHINE, policyKey);
+  ASSERT_NE(policy, nullptr);
+  MemoryStore noUserPolicy;
+  Policy expected;
+  expected.countdownSeconds = 30;
+  expected.warningSoundPath = "C:\\提示.wav";
+  EXPECT_EQ(ReadPolicy(*policy, noUserPolicy), expected);
+  EXPECT_THROW(policy->WriteInteger("CountdownSeconds", 5), Error);
+  EXPECT_NE(RunCommand(L"reg query " + policyOnDisk + L" /v CountdownSeconds /reg:64").output.find(L"0x1e"),
+            std::wstring::npos);
+
+  // Removed while open: no values, and a write does not make it again.
+  ASSERT_EQ(RunCommand(L"reg delete " + policyOnDisk + L" /f /reg:64").exitCode, 0u);
+  EXPECT_FALSE(policy->HasValue("CountdownSeconds"));
+  EXPECT_THROW(policy->WriteInteger("CountdownSeconds", 5), Error);
+  EXPECT_NE(RunCommand(L"reg query " + policyOnDisk + L" /reg:64").exitCode, 0u) << "a write made the key";
 }
 
 TEST_F(RegistryStoreTest, ReadsAnExpandableTextAsStored) {

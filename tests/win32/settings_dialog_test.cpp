@@ -139,7 +139,7 @@ class SettingsDialogTest : public StoreTest {
 TEST_F(SettingsDialogTest, OpensWithTheListedTasksAndTheStoredOptions) {
   key.values["A4"] = std::string();  // an unused slot is counted but not listed
   key.values["TaskNum"] = 4;
-  settings = {1, "D:\\响铃.wav", 90, 4, 1};
+  settings = {1, "D:\\响铃.wav", 90, 4, 1, {}};
   key.values["kaiji"] = 1;
   runKey.values["Vevidi"] = std::string("\"") + kExePath + "\"";
   Open();
@@ -285,6 +285,92 @@ TEST_F(SettingsDialogTest, ModifyAndDeleteAreGreyedWithoutASelectedRow) {
   EXPECT_TRUE(greyed());
   EXPECT_EQ(GetFocus(), Item(D::TaskListView));
   EXPECT_TRUE(dialog->OpenEditors().empty());
+}
+
+// What the administrator's policy sets shows its value greyed, with a note
+// beside it; OK leaves the user's own choices stored as they were.
+TEST_F(SettingsDialogTest, OptionsThePolicySetsAreGreyedWithTheirNoteAndOkKeepsTheUsersOwn) {
+  settings.policy.countdownSeconds = 30;
+  settings.policy.warningSoundPath = "C:\\fleet.wav";
+  settings.policy.closeProgramsBeforeStandby = true;
+  settings.policy.ctrlOnHotkeys = false;
+  Open();
+  EXPECT_EQ(WindowText(Item(D::CountdownMinutesEdit)), L"0.5");
+  EXPECT_EQ(WindowText(Item(D::SoundPathEdit)), L"C:\\fleet.wav");
+  EXPECT_TRUE(IsChecked(Item(D::CloseProgramsBox)));
+  EXPECT_FALSE(IsChecked(Item(D::CtrlHotkeysBox)));
+  for (int id : {D::CountdownMinutesEdit, D::SoundPathEdit, D::BrowseSoundButton, D::CloseProgramsBox, D::CtrlHotkeysBox})
+    EXPECT_FALSE(IsWindowEnabled(Item(id))) << id;
+  for (int id : {D::AutostartBox, D::BootTimeBox, D::AddButton, D::ImportButton, D::OkButton})
+    EXPECT_TRUE(IsWindowEnabled(Item(id))) << id;
+  for (int note : {D::CountdownPolicyNote, D::SoundPolicyNote, D::CloseProgramsPolicyNote, D::CtrlHotkeysPolicyNote}) {
+    EXPECT_TRUE(IsWindowVisible(Item(note))) << note;
+    EXPECT_EQ(WindowText(Item(note)), L"由管理员策略管理");
+  }
+  EXPECT_EQ(LayoutProblems(dialog->hwnd()), std::vector<std::string>{});
+  SaveScreenshot("settings-dialog-managed-by-policy", dialog->hwnd());
+
+  auto expected = key.values;
+  expected["kaiji"] = 1;
+  SetChecked(Item(D::BootTimeBox), true);
+  Click(Item(D::OkButton));
+  EXPECT_FALSE(dialog->IsOpen());
+  EXPECT_EQ(key.values, expected);
+  EXPECT_EQ(host.maxima, std::vector<int>{30});
+}
+
+// A policy read anew while the dialog is open shows at once; what the user
+// has typed into an option no policy touches stays.
+TEST_F(SettingsDialogTest, APolicyThatComesOrGoesWhileTheDialogIsOpenShowsAtOnce) {
+  Open();
+  SetText(Item(D::SoundPathEdit), L"C:\\typed.wav");
+  settings.policy.countdownSeconds = 90;
+  dialog->PolicyChanged();
+  EXPECT_EQ(WindowText(Item(D::CountdownMinutesEdit)), L"1.5");
+  EXPECT_FALSE(IsWindowEnabled(Item(D::CountdownMinutesEdit)));
+  EXPECT_TRUE(IsWindowVisible(Item(D::CountdownPolicyNote)));
+  EXPECT_EQ(WindowText(Item(D::SoundPathEdit)), L"C:\\typed.wav");
+  EXPECT_FALSE(IsWindowVisible(Item(D::SoundPolicyNote)));
+
+  settings.policy = {};
+  dialog->PolicyChanged();
+  EXPECT_EQ(WindowText(Item(D::CountdownMinutesEdit)), L"1") << "the user's own countdown is back";
+  EXPECT_TRUE(IsWindowEnabled(Item(D::CountdownMinutesEdit)));
+  EXPECT_FALSE(IsWindowVisible(Item(D::CountdownPolicyNote)));
+  EXPECT_EQ(WindowText(Item(D::SoundPathEdit)), L"C:\\typed.wav");
+}
+
+// While the policy locks the task list, what would change it is greyed and
+// does nothing however it is reached; looking, sorting and exporting stay.
+TEST_F(SettingsDialogTest, ALockedTaskListGreysWhatChangesItAndOpensNoEditor) {
+  Open();
+  ClickRow(0);
+  ASSERT_TRUE(IsWindowVisible(Item(D::EnableBox)));
+  SetFocus(Item(D::ModifyButton));
+  settings.policy.lockTaskList = true;
+  dialog->PolicyChanged();
+  EXPECT_FALSE(IsWindowVisible(Item(D::EnableBox)));
+  EXPECT_EQ(GetFocus(), Item(D::TaskListView)) << "the greyed button gave the keyboard to the list";
+
+  const auto locked = [&] {
+    for (int id : {D::AddButton, D::ModifyButton, D::DeleteButton, D::ImportButton})
+      EXPECT_FALSE(IsWindowEnabled(Item(id))) << id;
+    EXPECT_TRUE(IsWindowEnabled(Item(D::ExportButton)));
+  };
+  locked();
+  ClickRow(1);
+  locked();
+  EXPECT_FALSE(IsWindowVisible(Item(D::EnableBox))) << "a task's flag is locked with the list";
+  PressKey(VK_RETURN);
+  SendMessageW(dialog->hwnd(), WM_COMMAND, D::AddButton, 0);
+  EXPECT_TRUE(dialog->OpenEditors().empty());
+  EXPECT_TRUE(dialog->IsOpen());
+  ClickHeader(0);
+  EXPECT_EQ(ListedRows().front().front(), L"3") << "sorting still works";
+
+  settings.policy.lockTaskList = false;
+  dialog->PolicyChanged();
+  for (int id : {D::AddButton, D::ModifyButton, D::DeleteButton, D::ImportButton}) EXPECT_TRUE(IsWindowEnabled(Item(id))) << id;
 }
 
 TEST_F(SettingsDialogTest, DeleteAsksFirstWithNoAsTheDefault) {
