@@ -195,6 +195,7 @@ std::string UsageText(std::string_view problem) {
       "1 参数错误\n"
       "2 文件无法读取或写入，或不是设置文件\n"
       "3 没有可以取消的操作\n"
+      "4 管理员策略不允许\n"
       "5 正在运行的 Zorvik 没有响应";
   return text;
 }

@@ -286,6 +286,28 @@ TEST_F(CommandLineTest, AShutdownHandedToTheRunningProgramCountsDownUntilCancell
   EXPECT_EQ(ReadBytes(log_), "ShowReminder 周会\n") << "a cancelled action ran";
 }
 
+// What the administrator's policy refuses ends with 4 and changes nothing:
+// an import into a locked task list, with or without the program running,
+// and the cancel of a countdown the policy keeps from being cancelled.
+TEST_F(CommandLineTest, WhatThePolicyRefusesEndsWithFour) {
+  testing::PolicyKeys policy;
+  ASSERT_TRUE(policy.Set(L"HKLM", L"/v LockTaskList /t REG_DWORD /d 1"));
+  ASSERT_TRUE(policy.Set(L"HKLM", L"/v NoCancel /t REG_DWORD /d 1"));
+  StoreTwoTasks();
+  const auto file = folder_ / L"one-task.txt";
+  WriteBytes(file, kOneTaskFile);
+  const std::wstring before = QueryStore();
+  EXPECT_EQ(Run(L"/import " + Quoted(file) + L" /quiet"), 4u);
+
+  HWND main = StartProgram(ZORVIK_RECORDING_EXE);
+  EXPECT_EQ(Run(L"/import " + Quoted(file) + L" /append /quiet"), 4u);
+  EXPECT_EQ(QueryStore(), before);
+  EXPECT_EQ(Run(L"/shutdown 0"), 0u);
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }));
+  EXPECT_EQ(Run(L"/cancel /quiet"), 4u);
+  EXPECT_TRUE(IsWindowVisible(main)) << "the countdown goes on";
+}
+
 TEST_F(CommandLineTest, APowerOrSettingsCommandStartsTheProgramWhenNoneRuns) {
   StartProgram(ZORVIK_EXE, L"/settings");
   HWND dialog = nullptr;
