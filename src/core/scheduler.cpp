@@ -138,6 +138,7 @@ void Scheduler::Dispatch(int slot) {
     if (delay_) return;
     pendingAction_ = *action;
     pendingWakeSetting_ = *action == PowerAction::Hibernate ? ports_.store.ReadTaskValue('C', slot) : std::string();
+    pendingSlot_ = slot;
     BeginCountdown();
     return;
   }
@@ -246,6 +247,7 @@ void Scheduler::RequestPowerAction(PowerAction action, int delayMinutes) {
   }
   pendingAction_ = action;
   pendingWakeSetting_.clear();
+  pendingSlot_.reset();
   countdownRequested_ = true;
   if (delayMinutes <= 0) {
     BeginCountdown();
@@ -282,7 +284,26 @@ void Scheduler::OnCountdownDelayTimer() {
     return;
   }
   EndDelay();
+  // A task disabled, deleted or given another action meanwhile has taken
+  // back what it asked for.
+  if (!PendingTaskStands()) {
+    pendingAction_.reset();
+    UpdateTrayTip();
+    return;
+  }
   BeginCountdown();
+}
+
+bool Scheduler::PendingTaskStands() {
+  if (!pendingSlot_) return true;
+  try {
+    TaskStore& store = ports_.store;
+    if (store.ReadTaskValue('D', *pendingSlot_) != kEnabledFlag) return false;
+    const std::optional<TaskType> type = TaskTypeNamed(store.ReadTaskValue('B', *pendingSlot_));
+    return type && PowerActionOf(*type) == pendingAction_;
+  } catch (const Error&) {
+    return false;
+  }
 }
 
 void Scheduler::EndDelay() {

@@ -120,6 +120,9 @@ class Scheduler {
   void BeginCountdown();
   // The pending action's countdown starts again after `minutes`.
   void DelayCountdown(int minutes, bool postponed);
+  // Whether the pending countdown's task still asks for it: enabled, with
+  // the same action.
+  bool PendingTaskStands();
   void EndDelay();
   void EndWarningByButton();
   void StopLoopingWarning();
@@ -143,6 +146,8 @@ class Scheduler {
 
   std::optional<PowerAction> pendingAction_;
   std::string pendingWakeSetting_;
+  // The task whose countdown is pending, none for one asked for from outside.
+  std::optional<int> pendingSlot_;
   // A countdown that waits, its action pending: postponed by the user, or
   // asked for from outside to start later.
   struct CountdownDelay {

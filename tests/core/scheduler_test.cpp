@@ -938,6 +938,38 @@ TEST(PostponeTest, ThePostponedCountdownWinsOverAPowerTaskDueMeanwhileAndTheSche
   EXPECT_EQ(r.Count("Restart"), 0);
 }
 
+// A task disabled, deleted or given another action while its countdown was
+// postponed has taken it back: the countdown does not come back.
+TEST(PostponeTest, ATaskTakenBackMeanwhileDoesNotComeBack) {
+  struct Case {
+    const char* name;
+    const char* value;
+    const char* text;
+    bool comesBack;
+  };
+  const Case cases[] = {
+      {"left as it was", "D1", "启用", true},
+      {"disabled", "D1", "禁用", false},
+      {"deleted", "A1", "", false},
+      {"made a reminder", "B1", "提醒", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig r;
+    r.AddTask(kAt1401, "关闭计算机");
+    r.ScanAt1401();
+    r.scheduler.PostponeCountdown(5);
+    if (std::string(c.value) == "A1") {
+      for (const char letter : {'A', 'B', 'C', 'D'}) r.key.values.erase(TaskValueName(letter, 1));
+    } else {
+      r.key.values[c.value] = c.text;
+    }
+    r.Run(5 * 60);
+    EXPECT_EQ(r.view.shown, c.comesBack);
+    EXPECT_EQ(r.view.tip, c.comesBack ? "Zorvik2024-60秒后关机" : "Zorvik2024-启用");
+  }
+}
+
 // With monitoring off the program starts nothing on its own, and a
 // postponed countdown is no exception.
 TEST(PostponeTest, APostponedCountdownDoesNotComeBackOnceMonitoringIsOff) {
