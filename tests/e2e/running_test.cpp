@@ -258,7 +258,9 @@ TEST_F(RunningTest, APolicyWrittenWithRegSetsTheCountdownAndForbidsItsCancel) {
   Sleep(300);
   testing::SaveScreenshot("countdown-cancel-forbidden", main);
   EXPECT_TRUE(IsWindowVisible(main)) << "the countdown was cancelled";
-  EXPECT_TRUE(HasTip(L"Zorvik2024-启用"));
+  const std::vector<std::wstring> tips = testing::TrayTips();
+  EXPECT_TRUE(std::any_of(tips.begin(), tips.end(), [](const std::wstring& tip) { return tip.ends_with(L"秒后关机"); }))
+      << "the tip no longer counts down";
   EXPECT_TRUE(WaitForRecorded({"CloseOtherWindows", "ShutDown"}));
 }
 
