@@ -212,11 +212,10 @@ void Scheduler::RunPendingNow() {
 
 void Scheduler::CancelCountdown() {
   if (!counting_ || !cancelAllowed()) return;
-  const bool requested = countdownRequested_;
   EndWarningByButton();
   EndCountdown();
   const PowerAction action = std::exchange(pendingAction_, std::nullopt).value();
-  if (requested) return;
+  if (!pendingSlot_) return;
   SetMonitoring(false);
   // A grey icon alone is easily missed, and then no task runs for days.
   ports_.view.OfferToResumeMonitoring(CountdownCancelledNotice(PowerActionWord(action)));
@@ -226,12 +225,10 @@ void Scheduler::PostponeCountdown(int minutes) {
   if (!counting_ || !postponeAllowed()) return;
   // Quiet until the countdown comes back, which starts the warning again.
   StopLoopingWarning();
-  const bool requested = countdownRequested_;
   EndCountdown();
   // With monitoring off the program starts nothing on its own, and a
   // countdown that would come back is no exception, unless it was asked for.
-  if (monitoring_ || requested) {
-    countdownRequested_ = requested;
+  if (monitoring_ || !pendingSlot_) {
     DelayCountdown(minutes, true);
   } else {
     pendingAction_.reset();
@@ -248,7 +245,6 @@ void Scheduler::RequestPowerAction(PowerAction action, int delayMinutes) {
   pendingAction_ = action;
   pendingWakeSetting_.clear();
   pendingSlot_.reset();
-  countdownRequested_ = true;
   if (delayMinutes <= 0) {
     BeginCountdown();
   } else {
@@ -266,7 +262,6 @@ Scheduler::CancelOutcome Scheduler::CancelPowerAction() {
   // One that waits has not been shown: it goes without a word.
   EndDelay();
   pendingAction_.reset();
-  countdownRequested_ = false;
   UpdateTrayTip();
   return CancelOutcome::Cancelled;
 }
@@ -339,7 +334,6 @@ void Scheduler::StopLoopingWarning() {
 
 void Scheduler::EndCountdown() {
   loopingSound_.reset();
-  countdownRequested_ = false;
   position_ = 0;
   ports_.view.SetProgress(0, std::max(ports_.store.settings().countdownSecondsInForce(), 0));
   ports_.view.HideCountdown();
@@ -404,7 +398,7 @@ void Scheduler::SetMonitoring(bool on) {
   monitoring_ = on;
   // Switched off, the program starts nothing on its own: a postponed
   // countdown does not come back. One asked for from outside still does.
-  if (!on && delay_ && !countdownRequested_) {
+  if (!on && delay_ && pendingSlot_) {
     EndDelay();
     pendingAction_.reset();
   }

@@ -146,7 +146,8 @@ class Scheduler {
 
   std::optional<PowerAction> pendingAction_;
   std::string pendingWakeSetting_;
-  // The task whose countdown is pending, none for one asked for from outside.
+  // The task whose countdown is pending; none for one asked for from outside,
+  // which no task would start again: its cancel leaves monitoring alone.
   std::optional<int> pendingSlot_;
   // A countdown that waits, its action pending: postponed by the user, or
   // asked for from outside to start later.
@@ -159,9 +160,6 @@ class Scheduler {
   // The warning the running countdown started, to be stopped with it even
   // when the setting has changed meanwhile.
   std::optional<std::string> loopingSound_;
-  // The countdown under way was requested, not started by a task: no task
-  // would start it again, so its cancel leaves monitoring alone.
-  bool countdownRequested_ = false;
 
 
   std::map<int, SlotState> slots_;
