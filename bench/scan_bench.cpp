@@ -71,7 +71,9 @@ void BM_Scan(benchmark::State& state) {
   FixedCounters counters;
   QuietShell shell;
   FixedClock clock;
-  Scheduler scheduler({store, shell, shell, clock, counters, shell, shell});
+  MemoryStore historyKey;
+  HistoryRing history(historyKey);
+  Scheduler scheduler({store, shell, shell, clock, counters, shell, shell, history});
   scheduler.Start();
 
   for (auto _ : state) scheduler.OnScanTimer();

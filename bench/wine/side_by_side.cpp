@@ -144,7 +144,9 @@ int wmain(int argc, wchar_t** argv) {
   QuietShell shell;
   FixedClock clock;
   SystemCounters counters;
-  Scheduler scheduler({store, shell, shell, clock, counters, shell, shell});
+  MemoryStore historyKey;
+  HistoryRing history(historyKey);
+  Scheduler scheduler({store, shell, shell, clock, counters, shell, shell, history});
   scheduler.Start();
   HKEY bare = nullptr;
   RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Dorvane\\Zorvik", 0, KEY_READ | KEY_WOW64_32KEY, &bare);

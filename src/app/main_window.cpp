@@ -175,7 +175,13 @@ void MainWindow::OnCreate() {
     ShowErrorBox(nullptr, error);
   }
   settings_.policy = ReadPolicyInForce();
-  scheduler_.emplace(SchedulerPorts{*store_, *actions_, *this, *parts_.clock, counters_, *this, sound_});
+  try {
+    historyKey_ = OpenHistoryKey();
+  } catch (const std::exception&) {
+    // Without its key the history lives in memory until the program ends.
+  }
+  history_.emplace(historyKey_ ? static_cast<KeyValueStore&>(*historyKey_) : unavailableHistory_);
+  scheduler_.emplace(SchedulerPorts{*store_, *actions_, *this, *parts_.clock, counters_, *this, sound_, *history_});
   try {
     runKey_ = OpenRunKey();
   } catch (const std::exception& error) {

@@ -122,6 +122,9 @@ class MainWindow final : public Window, private Timers, private SchedulerView, p
   std::unique_ptr<Actions> actions_;
   SystemCounters counters_;
   SystemSound sound_;
+  std::unique_ptr<RegistryStore> historyKey_;
+  MemoryStore unavailableHistory_;  // as unavailableStore_, for the run history
+  std::optional<HistoryRing> history_;
   std::optional<Scheduler> scheduler_;
   std::unique_ptr<RegistryStore> runKey_;
   MemoryStore unavailableRunKey_;  // as unavailableStore_, for the autostart value

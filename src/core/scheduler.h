@@ -12,6 +12,7 @@
 
 #include "actions.h"
 #include "date_format.h"
+#include "run_history.h"
 #include "schedule.h"
 #include "scheduler_ports.h"
 #include "task_store.h"
@@ -44,6 +45,7 @@ struct SchedulerPorts {
   MinuteCounters& counters;
   SchedulerView& view;
   WarningSound& sound;
+  RunHistory& history;
 };
 
 class Scheduler {

@@ -136,6 +136,8 @@ void RegistryStore::DeleteValue(std::string_view name) {
 
 std::unique_ptr<RegistryStore> OpenStore() { return RegistryStore::Open(HKEY_LOCAL_MACHINE, kStoreKeyPath); }
 
+std::unique_ptr<RegistryStore> OpenHistoryKey() { return RegistryStore::Open(HKEY_LOCAL_MACHINE, kHistoryKeyPath); }
+
 std::unique_ptr<RegistryStore> OpenRunKey() { return RegistryStore::Open(HKEY_LOCAL_MACHINE, kRunKeyPath); }
 
 std::unique_ptr<RegistryStore> OpenPolicyKey(HKEY root) { return RegistryStore::OpenToRead(root, kPolicyKeyPath); }

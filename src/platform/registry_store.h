@@ -15,6 +15,8 @@ namespace zorvik {
 // Where the program has always kept its data. A 64-bit build opens them in
 // the 32-bit view so that data written by earlier 32-bit builds is found.
 inline constexpr std::wstring_view kStoreKeyPath = L"Software\\Dorvane\\Zorvik";
+// What the program did with its tasks, beside them.
+inline constexpr std::wstring_view kHistoryKeyPath = L"Software\\Dorvane\\Zorvik\\History";
 inline constexpr std::wstring_view kRunKeyPath = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 // Where Group Policy puts the administrator's values, in HKLM and in HKCU.
 inline constexpr std::wstring_view kPolicyKeyPath = L"Software\\Policies\\Dorvane\\Zorvik";
@@ -53,6 +55,8 @@ class RegistryStore final : public KeyValueStore {
 
 // The task store key under HKEY_LOCAL_MACHINE.
 std::unique_ptr<RegistryStore> OpenStore();
+// The run history's key under HKEY_LOCAL_MACHINE.
+std::unique_ptr<RegistryStore> OpenHistoryKey();
 // The machine's Run key, where the autostart value lives.
 std::unique_ptr<RegistryStore> OpenRunKey();
 // The policy key under `root` (HKEY_LOCAL_MACHINE or HKEY_CURRENT_USER), or

@@ -116,7 +116,9 @@ struct Rig {
   FakeView view;
   FakeSound sound;
   TaskStore store{key, settings};
-  Scheduler scheduler{{store, actions, time, time, counters, view, sound}};
+  MemoryStore historyKey;
+  HistoryRing history{historyKey};
+  Scheduler scheduler{{store, actions, time, time, counters, view, sound, history}};
 
   // The task due in the scan at 14:01:06, found by hand.
   void ScanAt1401() {
@@ -1064,7 +1066,9 @@ TEST(SchedulerSimulationTest, EveryDueTaskRunsOnceInEachDueMinuteOverAFortnight)
     Fortnight time;
     FakeView view;
     FakeSound sound;
-    Scheduler scheduler({store, actions, time, time, time, view, sound});
+    MemoryStore historyKey;
+    HistoryRing history(historyKey);
+    Scheduler scheduler({store, actions, time, time, time, view, sound, history});
     for (std::size_t i = 0; i < schedules.size(); ++i) {
       const int slot = static_cast<int>(i) + 1;
       key.values[TaskValueName('A', slot)] = schedules[i];

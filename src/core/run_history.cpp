@@ -1,0 +1,133 @@
+#include "run_history.h"
+
+#include <array>
+#include <charconv>
+#include <cstdio>
+
+#include "error.h"
+
+namespace zorvik {
+namespace {
+
+// The fields of a stored entry are parted by the unit separator, which no
+// text typed into a task can hold.
+constexpr char kSeparator = '\x1F';
+constexpr std::string_view kNextValue = "Next";
+
+struct OutcomeName {
+  RunOutcome outcome;
+  std::string_view code;  // as stored
+  std::string_view text;  // as shown
+};
+constexpr OutcomeName kOutcomes[] = {
+    {RunOutcome::Succeeded, "ok", "成功"},        {RunOutcome::Failed, "failed", "失败"},
+    {RunOutcome::Missed, "missed", "错过"},       {RunOutcome::Cancelled, "cancelled", "已取消"},
+    {RunOutcome::Postponed, "postponed", "已推迟"}, {RunOutcome::Running, "running", "运行中"},
+    {RunOutcome::ClockChanged, "clock", "时钟已更改"},
+};
+
+const OutcomeName& NameOf(RunOutcome outcome) {
+  for (const OutcomeName& name : kOutcomes) {
+    if (name.outcome == outcome) return name;
+  }
+  return kOutcomes[0];
+}
+
+std::string EntryValueName(std::size_t index) {
+  char name[8];
+  std::snprintf(name, sizeof name, "%03zu", index);
+  return name;
+}
+
+bool ReadNumber(std::string_view text, int& value) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+
+}  // namespace
+
+std::string_view RunOutcomeText(RunOutcome outcome) { return NameOf(outcome).text; }
+
+bool HistoryEntry::operator==(const HistoryEntry& other) const {
+  const auto minuteOf = [](const ClockReading& c) { return std::array{c.year, c.month, c.day, c.hour, c.minute}; };
+  return minuteOf(when) == minuteOf(other.when) && slot == other.slot && scheduleText == other.scheduleText &&
+         taskTypeName == other.taskTypeName && taskArgument == other.taskArgument && outcome == other.outcome &&
+         detail == other.detail;
+}
+
+std::string EncodeHistoryEntry(const HistoryEntry& entry) {
+  char when[32];
+  std::snprintf(when, sizeof when, "%04d-%02d-%02d %02d:%02d", entry.when.year, entry.when.month, entry.when.day,
+                entry.when.hour, entry.when.minute);
+  std::string text = when;
+  const std::string slot = IntToStr(entry.slot);
+  for (std::string_view field : {std::string_view(slot), NameOf(entry.outcome).code,
+                                 std::string_view(entry.scheduleText), std::string_view(entry.taskTypeName),
+                                 std::string_view(entry.taskArgument), std::string_view(entry.detail)}) {
+    text += kSeparator;
+    for (char c : field) text += c == kSeparator ? ' ' : c;
+  }
+  return text;
+}
+
+std::optional<HistoryEntry> DecodeHistoryEntry(std::string_view text) {
+  std::vector<std::string_view> fields;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = text.find(kSeparator, start);
+    fields.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  if (fields.size() != 7) return std::nullopt;
+  HistoryEntry entry;
+  const std::string_view when = fields[0];
+  if (when.size() != 16 || when[4] != '-' || when[7] != '-' || when[10] != ' ' || when[13] != ':' ||
+      !ReadNumber(when.substr(0, 4), entry.when.year) || !ReadNumber(when.substr(5, 2), entry.when.month) ||
+      !ReadNumber(when.substr(8, 2), entry.when.day) || !ReadNumber(when.substr(11, 2), entry.when.hour) ||
+      !ReadNumber(when.substr(14, 2), entry.when.minute) || !ReadNumber(fields[1], entry.slot)) {
+    return std::nullopt;
+  }
+  const OutcomeName* outcome = nullptr;
+  for (const OutcomeName& name : kOutcomes) {
+    if (name.code == fields[2]) outcome = &name;
+  }
+  if (!outcome) return std::nullopt;
+  entry.outcome = outcome->outcome;
+  entry.scheduleText = fields[3];
+  entry.taskTypeName = fields[4];
+  entry.taskArgument = fields[5];
+  entry.detail = fields[6];
+  return entry;
+}
+
+void HistoryRing::Record(const HistoryEntry& entry) {
+  try {
+    std::int32_t next = 0;
+    if (key_.HasValue(kNextValue)) next = key_.ReadInteger(kNextValue);
+    if (next < 0 || next >= static_cast<std::int32_t>(kHistoryCapacity)) next = 0;
+    key_.WriteText(EntryValueName(next), EncodeHistoryEntry(entry));
+    key_.WriteInteger(kNextValue, static_cast<std::int32_t>((next + 1) % kHistoryCapacity));
+  } catch (const Error&) {
+    // A full or locked key loses the entry, never the run.
+  }
+}
+
+std::vector<HistoryEntry> HistoryRing::Newest(std::size_t limit) {
+  std::vector<HistoryEntry> entries;
+  try {
+    std::int32_t next = 0;
+    if (key_.HasValue(kNextValue)) next = key_.ReadInteger(kNextValue);
+    if (next < 0 || next >= static_cast<std::int32_t>(kHistoryCapacity)) next = 0;
+    for (std::size_t back = 1; back <= kHistoryCapacity && entries.size() < limit; ++back) {
+      const std::size_t index = (next + kHistoryCapacity - back) % kHistoryCapacity;
+      const std::string text = key_.ReadText(EntryValueName(index));
+      if (text.empty()) continue;
+      if (std::optional<HistoryEntry> entry = DecodeHistoryEntry(text)) entries.push_back(std::move(*entry));
+    }
+  } catch (const Error&) {
+    // What could be read is shown.
+  }
+  return entries;
+}
+
+}  // namespace zorvik
