@@ -60,6 +60,8 @@ class FixedClock final : public Clock {
  public:
   ClockReading Now() override { return {2024, 5, 3, 15, 14, 37}; }
   ShortDateFormat DateFormat() override { return kFallbackDateFormat; }
+  std::uint64_t TickMs() override { return 0; }
+  std::int32_t ZoneBiasMinutes() override { return 0; }
 };
 
 void BM_Scan(benchmark::State& state) {
@@ -73,7 +75,7 @@ void BM_Scan(benchmark::State& state) {
   FixedClock clock;
   MemoryStore historyKey;
   HistoryRing history(historyKey);
-  Scheduler scheduler({store, shell, shell, clock, counters, shell, shell, history});
+  Scheduler scheduler({store, shell, shell, clock, counters, shell, shell, history, historyKey});
   scheduler.Start();
 
   for (auto _ : state) scheduler.OnScanTimer();

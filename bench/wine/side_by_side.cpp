@@ -85,6 +85,8 @@ class FixedClock final : public zorvik::Clock {
  public:
   ClockReading Now() override { return {2024, 5, 3, 15, 3, 33}; }
   ShortDateFormat DateFormat() override { return kFallbackDateFormat; }
+  std::uint64_t TickMs() override { return 0; }
+  std::int32_t ZoneBiasMinutes() override { return 0; }
 };
 
 // Milliseconds for one scan, the mean of `scans` in a row.
@@ -146,7 +148,7 @@ int wmain(int argc, wchar_t** argv) {
   SystemCounters counters;
   MemoryStore historyKey;
   HistoryRing history(historyKey);
-  Scheduler scheduler({store, shell, shell, clock, counters, shell, shell, history});
+  Scheduler scheduler({store, shell, shell, clock, counters, shell, shell, history, historyKey});
   scheduler.Start();
   HKEY bare = nullptr;
   RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Dorvane\\Zorvik", 0, KEY_READ | KEY_WOW64_32KEY, &bare);

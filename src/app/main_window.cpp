@@ -81,6 +81,15 @@ std::optional<LRESULT> MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM
         RaiseCountdown();
       }
       if (wParam == TimerIdentifier(TimerId::CountdownDelay)) scheduler_->OnCountdownDelayTimer();
+      if (wParam == TimerIdentifier(TimerId::CatchUp)) scheduler_->OnCatchUpTimer();
+      return 0;
+    case WM_POWERBROADCAST:
+      if (!scheduler_) return std::nullopt;
+      if (wParam == PBT_APMSUSPEND) scheduler_->OnSuspend();
+      if (wParam == PBT_APMRESUMEAUTOMATIC || wParam == PBT_APMRESUMESUSPEND) scheduler_->OnResume();
+      return TRUE;
+    case WM_ENDSESSION:
+      if (wParam && scheduler_) scheduler_->KeepLastSeen();
       return 0;
     case WM_ACTIVATE:
       // However the user comes back to the countdown, Esc, Enter and the
@@ -138,6 +147,7 @@ std::optional<LRESULT> MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM
 bool MainWindow::OnClose() {
   Shell_NotifyIconW(NIM_DELETE, &trayIconData_);
   settingsOpener_.reset();
+  if (scheduler_) scheduler_->KeepLastSeen();
   scheduler_.reset();
   store_.reset();
   storeKey_.reset();
@@ -180,8 +190,10 @@ void MainWindow::OnCreate() {
   } catch (const std::exception&) {
     // Without its key the history lives in memory until the program ends.
   }
-  history_.emplace(historyKey_ ? static_cast<KeyValueStore&>(*historyKey_) : unavailableHistory_);
-  scheduler_.emplace(SchedulerPorts{*store_, *actions_, *this, *parts_.clock, counters_, *this, sound_, *history_});
+  KeyValueStore& historyKey = historyKey_ ? static_cast<KeyValueStore&>(*historyKey_) : unavailableHistory_;
+  history_.emplace(historyKey);
+  scheduler_.emplace(
+      SchedulerPorts{*store_, *actions_, *this, *parts_.clock, counters_, *this, sound_, *history_, historyKey});
   try {
     runKey_ = OpenRunKey();
   } catch (const std::exception& error) {

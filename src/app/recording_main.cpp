@@ -66,6 +66,8 @@ class StartedClock final : public Clock {
     return {t.wYear, t.wMonth, t.wDayOfWeek, t.wDay, t.wHour, t.wMinute};
   }
   ShortDateFormat DateFormat() override { return UserShortDateFormat(); }
+  std::uint64_t TickMs() override { return ReadTickMs(); }
+  std::int32_t ZoneBiasMinutes() override { return ReadZoneBiasMinutes(); }
 
  private:
   ULONGLONG start_ = 0, startTick_ = 0;

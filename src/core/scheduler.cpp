@@ -1,6 +1,7 @@
 #include "scheduler.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 #include "error.h"
@@ -27,6 +28,51 @@ std::string DelayedTip(std::string_view action, int minutes, bool postponed) {
   return std::string(kTrayTipPrefix) + "已推迟" + std::string(action) + "，" + IntToStr(minutes) + "分钟后重新倒计时";
 }
 
+// "2024-05-15 14:01", as the last-seen minute is kept and times are told
+// in the history's details.
+std::string MinuteText(const ClockReading& clock) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", clock.year, clock.month, clock.day, clock.hour,
+                clock.minute);
+  return text;
+}
+
+std::optional<ClockReading> MinuteFromText(const std::string& text) {
+  ClockReading clock;
+  char end = 0;
+  if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d%c", &clock.year, &clock.month, &clock.day, &clock.hour,
+                  &clock.minute, &end) != 5 ||
+      clock.month < 1 || clock.month > 12 || clock.day < 1 || clock.day > 31 || clock.hour < 0 || clock.hour > 23 ||
+      clock.minute < 0 || clock.minute > 59) {
+    return std::nullopt;
+  }
+  return clock;
+}
+
+bool SameMinute(const ClockReading& a, const ClockReading& b) {
+  return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour && a.minute == b.minute;
+}
+
+// What is worth doing late: a reminder, a file or folder, a backup, the
+// clean-up. A power action, a closed program, a dial-up or an adapter
+// switched hours after its time would surprise more than help.
+bool CaughtUpWhenMissed(TaskType type) {
+  switch (type) {
+    case TaskType::Reminder:
+    case TaskType::OpenFile:
+    case TaskType::OpenFolder:
+    case TaskType::BackupFile:
+    case TaskType::BackupFolder:
+    case TaskType::CleanJunk: return true;
+    default: return false;
+  }
+}
+
+// How far back the runs missed while the program could not run are
+// counted, and how far back one is still caught up.
+constexpr std::int64_t kLongestCountedGap = 7 * 24 * 60;
+constexpr std::int64_t kLongestCaughtUp = 24 * 60;
+
 }  // namespace
 
 CountdownTexts CountdownTextsFor(std::string_view action) {
@@ -50,6 +96,13 @@ Scheduler::Scheduler(const SchedulerPorts& ports) : ports_(ports) {}
 
 void Scheduler::Start() {
   ports_.timers.Switch(TimerId::Countdown, false);
+  // A first start has nothing stored, and misses nothing.
+  std::optional<ClockReading> lastSeen;
+  try {
+    lastSeen = MinuteFromText(ports_.lastSeenKey.ReadText(kLastSeenValue));
+  } catch (const Error&) {
+  }
+  if (lastSeen) NoteMissedBetween(*lastSeen, ports_.clock.Now());
   UpdateScan();
 }
 
@@ -57,11 +110,16 @@ void Scheduler::UpdateScan() {
   const bool on = monitoring_ && !counting_ && settingsDialogsOpen_ == 0;
   if (on == scanOn_) return;
   scanOn_ = on;
+  // Minutes the scan was not running for are not missed: nothing was to run.
+  if (!on) lastScan_.reset();
   ports_.timers.Switch(TimerId::Scan, on);
 }
 
 void Scheduler::OnScanTimer() {
-  const ClockReading clock = ports_.clock.Now();
+  const ScanReading reading = ReadScanClock();
+  FollowClock(reading);
+  const ClockReading& clock = reading.clock;
+  if (!lastSeenWritten_ || !SameMinute(*lastSeenWritten_, clock)) WriteLastSeen(clock);
   const ShortDateFormat dateFormat = ports_.clock.DateFormat();
   TaskStore& store = ports_.store;
   const int count = store.settings().taskCount;
@@ -120,9 +178,15 @@ bool Scheduler::TakeTurn(SlotState& state, const ClockReading& clock) {
     state.ranThisStretch = true;
     return true;
   }
-  const Minute minute{clock.year, clock.month, clock.day, clock.hour, clock.minute};
-  if (state.ranIn == minute) return false;
-  state.ranIn = minute;
+  // Kept for as far as a replayed jump of the clock reaches, the minutes
+  // remembered make the hour daylight saving goes back over run only once.
+  std::vector<ClockReading>& ran = state.ranIn;
+  if (std::any_of(ran.begin(), ran.end(), [&](const ClockReading& r) { return SameMinute(r, clock); })) return false;
+  std::erase_if(ran, [&](const ClockReading& r) {
+    const std::int64_t apart = MinutesBetween(r, clock);
+    return apart > kLongestReplayedJump || apart < -kLongestReplayedJump;
+  });
+  ran.push_back(clock);
   return true;
 }
 
@@ -416,19 +480,16 @@ void Scheduler::SettingsDialogOpened() {
 void Scheduler::SettingsDialogClosed() {
   if (settingsDialogsOpen_ > 0 && --settingsDialogsOpen_ == 0 && heldSince_) {
     const ClockReading since = *std::exchange(heldSince_, std::nullopt);
-    if (monitoring_ && !counting_) RunWhatFellDueSince(since);
+    if (monitoring_ && !counting_) RunWhatFellDueBetween(since, ports_.clock.Now(), true);
   }
   UpdateScan();
 }
 
-void Scheduler::RunWhatFellDueSince(const ClockReading& since) {
+void Scheduler::RunWhatFellDueBetween(const ClockReading& since, const ClockReading& now, bool intervalsToo) {
   // Each task due in a minute the scan did not see runs once, however many
   // such minutes it had; the minute now is the next scan's. Counted in idle
   // or uptime minutes, a task has no clock minutes to make up.
-  const ClockReading now = ports_.clock.Now();
-  const ShortDateFormat dateFormat = ports_.clock.DateFormat();
-  constexpr std::int64_t kLongestMadeUp = 24 * 60;
-  const std::int64_t held = std::min(MinutesBetween(since, now), kLongestMadeUp);
+  const std::int64_t held = std::min(MinutesBetween(since, now), kLongestCaughtUp);
   if (held <= 0) return;
   const ClockReading first = MinutesAfter(now, -held);
   TaskStore& store = ports_.store;
@@ -445,17 +506,159 @@ void Scheduler::RunWhatFellDueSince(const ClockReading& since) {
       if (!state.schedule || !state.neverDue.empty() || store.ReadTaskValue('D', slot) != kEnabledFlag) continue;
       const ScheduleKind kind = state.schedule->kind;
       if (kind == ScheduleKind::Idle || kind == ScheduleKind::AfterBoot) continue;
-      for (std::int64_t m = 0; m < held; ++m) {
-        const ClockReading at = MinutesAfter(first, m);
-        if (ScheduleIsDue(*state.schedule, at, ports_.counters, dateFormat) && TakeTurn(state, at)) {
-          Dispatch(slot);
-          break;
-        }
-      }
+      if (kind == ScheduleKind::Interval && !intervalsToo) continue;
+      ForEachDueMinute(*state.schedule, first, held, [&](const ClockReading& at) {
+        if (!TakeTurn(state, at)) return true;
+        Dispatch(slot);
+        return false;
+      });
     } catch (const Error& error) {
       ReportBroken(slot, scheduleText, error.what());
     }
   }
+}
+
+void Scheduler::ForEachDueMinute(const Schedule& schedule, const ClockReading& first, std::int64_t minutes,
+                                 const std::function<bool(const ClockReading&)>& onDue) {
+  const ShortDateFormat dateFormat = ports_.clock.DateFormat();
+  for (std::int64_t m = 0; m < minutes; ++m) {
+    const ClockReading at = MinutesAfter(first, m);
+    if (ScheduleIsDue(schedule, at, ports_.counters, dateFormat) && !onDue(at)) return;
+  }
+}
+
+Scheduler::ScanReading Scheduler::ReadScanClock() {
+  return {ports_.clock.Now(), ports_.clock.TickMs(), ports_.clock.ZoneBiasMinutes()};
+}
+
+void Scheduler::FollowClock(const ScanReading& now) {
+  const std::optional<ScanReading> last = std::exchange(lastScan_, now);
+  if (!last) return;
+  const std::int64_t wallMinutes = MinutesBetween(last->clock, now.clock);
+  const std::int64_t realMinutes =
+      now.tickMs > last->tickMs ? static_cast<std::int64_t>((now.tickMs - last->tickMs) / 60000) : 0;
+  // The readings are whole minutes, the tick count is not: a minute either
+  // way is time passing.
+  const std::int64_t jump = wallMinutes - realMinutes;
+  const bool newZone = now.zoneBiasMinutes != last->zoneBiasMinutes;
+  if (newZone || jump > kLongestReplayedJump || jump < -kLongestReplayedJump) {
+    RecordInHistory({now.clock, 0, {}, {}, {}, RunOutcome::ClockChanged,
+                     "时钟由" + MinuteText(last->clock) + "调整为" + MinuteText(now.clock) +
+                         (newZone ? "（时区已更改）" : "") + "，其间的任务未补运行"});
+  } else if (jump > 1) {
+    // Spring forward, or a small correction: the skipped minutes' tasks
+    // run now, a power action through its countdown as always.
+    RunWhatFellDueBetween(last->clock, now.clock, false);
+  } else if (jump >= -1 && wallMinutes > 1) {
+    // Real time passed without a scan: the machine slept (with no word of
+    // it reaching the program yet) or the program was held up.
+    NoteMissedBetween(last->clock, now.clock);
+  }
+}
+
+void Scheduler::NoteMissedBetween(const ClockReading& since, const ClockReading& now) {
+  const std::int64_t minutes = std::min(MinutesBetween(since, now) - 1, kLongestCountedGap);
+  if (minutes <= 0) return;
+  const ClockReading first = MinutesAfter(now, -minutes);
+  const ClockReading lastMissable = MinutesAfter(now, -1);
+  TaskStore& store = ports_.store;
+  const bool catchUp = store.settings().catchUpMissedRuns;
+  const int count = store.settings().taskCount;
+  for (int slot = 1; slot <= count; ++slot) {
+    try {
+      const std::string scheduleText = store.ReadTaskValue('A', slot);
+      if (scheduleText.empty() || store.ReadTaskValue('D', slot) != kEnabledFlag) continue;
+      const SlotState& state = StateOf(slot, scheduleText);
+      if (!state.schedule || !state.neverDue.empty()) continue;
+      const ScheduleKind kind = state.schedule->kind;
+      if (kind == ScheduleKind::Idle || kind == ScheduleKind::AfterBoot) continue;
+      // One entry per task, however many runs it missed: an every-minute
+      // task over a weekend must not push everything else out of the ring.
+      std::int64_t missed = 0;
+      ClockReading last;
+      ForEachDueMinute(*state.schedule, first, minutes, [&](const ClockReading& at) {
+        ++missed;
+        last = at;
+        return true;
+      });
+      if (missed == 0) continue;
+      RecordInHistory({last, slot, {}, {}, {}, RunOutcome::Missed,
+                       "程序未运行期间（" + MinuteText(first) + "至" + MinuteText(lastMissable) + "）错过" +
+                           IntToStr(missed) + "次"});
+      const std::optional<TaskType> type = TaskTypeNamed(store.ReadTaskValue('B', slot));
+      if (catchUp && type && CaughtUpWhenMissed(*type) && MinutesBetween(last, now) <= kLongestCaughtUp)
+        catchUps_[slot] = scheduleText;
+    } catch (const Error&) {
+      // A broken record is reported by the scan.
+    }
+  }
+  if (!catchUps_.empty()) ports_.timers.Switch(TimerId::CatchUp, true);
+}
+
+void Scheduler::OnCatchUpTimer() {
+  ports_.timers.Switch(TimerId::CatchUp, false);
+  const std::map<int, std::string> due = std::exchange(catchUps_, {});
+  // With monitoring off the program starts nothing on its own.
+  if (!monitoring_) return;
+  TaskStore& store = ports_.store;
+  for (const auto& [slot, scheduleText] : due) {
+    try {
+      // A task changed or disabled meanwhile has been seen to by the user.
+      if (store.ReadTaskValue('A', slot) != scheduleText || store.ReadTaskValue('D', slot) != kEnabledFlag) continue;
+      const std::optional<TaskType> type = TaskTypeNamed(store.ReadTaskValue('B', slot));
+      if (type && CaughtUpWhenMissed(*type)) Dispatch(slot);
+    } catch (const Error&) {
+    }
+  }
+}
+
+void Scheduler::OnSuspend() {
+  const ClockReading now = ports_.clock.Now();
+  WriteLastSeen(now);
+  if (!counting_) return;
+  // Left running, the countdown would run out the moment the machine wakes
+  // and shut it down under the user who just woke it. Monitoring stays on:
+  // the user did not cancel anything.
+  StopLoopingWarning();
+  EndCountdown();
+  const PowerAction action = std::exchange(pendingAction_, std::nullopt).value();
+  HistoryEntry entry{now, pendingSlot_.value_or(0), {}, {}, {}, RunOutcome::Cancelled, kCountdownEndedBySleep};
+  if (!pendingSlot_) entry.taskTypeName = PowerActionWord(action);
+  RecordInHistory(entry);
+  // The scan comes back with the countdown gone: the time asleep is held
+  // against the minute of the sleep.
+  if (scanOn_) lastScan_ = ReadScanClock();
+}
+
+void Scheduler::OnResume() {
+  // A delay counts the minutes the machine is awake: the user asked for so
+  // many minutes of their own time, and a countdown must not meet them the
+  // moment they wake the machine. Its minute starts afresh.
+  if (delay_) ports_.timers.Switch(TimerId::CountdownDelay, true);
+  if (scanOn_) OnScanTimer();
+}
+
+void Scheduler::KeepLastSeen() { WriteLastSeen(ports_.clock.Now()); }
+
+void Scheduler::WriteLastSeen(const ClockReading& clock) {
+  try {
+    ports_.lastSeenKey.WriteText(kLastSeenValue, MinuteText(clock));
+    lastSeenWritten_ = clock;
+  } catch (const Error&) {
+    // Without it the next start misses nothing, as a first start does.
+  }
+}
+
+void Scheduler::RecordInHistory(HistoryEntry entry) {
+  if (entry.slot > 0) {
+    try {
+      entry.scheduleText = ports_.store.ReadTaskValue('A', entry.slot);
+      entry.taskTypeName = ports_.store.ReadTaskValue('B', entry.slot);
+      entry.taskArgument = ports_.store.ReadTaskValue('C', entry.slot);
+    } catch (const Error&) {
+    }
+  }
+  ports_.history.Record(entry);
 }
 
 }  // namespace zorvik

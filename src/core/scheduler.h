@@ -6,12 +6,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "actions.h"
 #include "date_format.h"
+#include "key_value_store.h"
 #include "run_history.h"
 #include "schedule.h"
 #include "scheduler_ports.h"
@@ -46,7 +49,21 @@ struct SchedulerPorts {
   SchedulerView& view;
   WarningSound& sound;
   RunHistory& history;
+  // Where the minute the program last saw the clock in is kept for the
+  // next start (the history's key).
+  KeyValueStore& lastSeenKey;
 };
+
+// The value of lastSeenKey that holds that minute, "2024-05-15 14:01".
+inline constexpr char kLastSeenValue[] = "LastSeen";
+
+// What ends a countdown still running when the machine goes to sleep.
+inline constexpr char kCountdownEndedBySleep[] = "电脑进入睡眠时倒计时尚未结束";
+
+// How far the wall clock may jump forward, in minutes, and still have the
+// minutes it skipped run; a larger jump, or a new time zone, is a correction
+// that nothing is replayed for.
+inline constexpr std::int64_t kLongestReplayedJump = 180;
 
 class Scheduler {
  public:
@@ -92,11 +109,19 @@ class Scheduler {
   void SettingsDialogOpened();
   void SettingsDialogClosed();
 
+  // The machine goes to sleep: the minute is kept, and a countdown under
+  // way ends, for it must not run out under the user who wakes the machine.
+  void OnSuspend();
+  // The machine has woken: the runs it slept through are found at once.
+  void OnResume();
+  // Two minutes after a start or a wake: each missed task of the kinds
+  // that may be caught up runs once, if the user wants it.
+  void OnCatchUpTimer();
+  // The session ends or the program exits: the minute is kept for the next
+  // start to find the runs missed meanwhile.
+  void KeepLastSeen();
+
  private:
-  struct Minute {
-    int year = -1, month = 0, day = 0, hour = 0, minute = 0;
-    bool operator==(const Minute&) const = default;
-  };
   // What the scan keeps of a slot between scans, for as long as its text
   // stays the same: a new text starts afresh.
   struct SlotState {
@@ -104,8 +129,9 @@ class Scheduler {
     std::optional<Schedule> schedule;
     // Why the schedule can never be due, or empty.
     std::string neverDue;
-    // The clock minute the task last ran in.
-    std::optional<Minute> ranIn;
+    // The clock minutes the task ran in, as far back as a jump of the clock
+    // may bring them round again.
+    std::vector<ClockReading> ranIn;
     // A task counted in idle or uptime minutes has run in this stretch of
     // its counter and waits for a scan that finds it not due.
     bool ranThisStretch = false;
@@ -115,7 +141,30 @@ class Scheduler {
   // Whether a due task has not had its run yet; notes the run.
   static bool TakeTurn(SlotState& state, const ClockReading& clock);
   void ReportBroken(int slot, const std::string& scheduleText, std::string_view reason);
-  void RunWhatFellDueSince(const ClockReading& since);
+  // Runs once each task due in a minute from `since` up to `now` that the
+  // scan did not see; an interval task only when `intervalsToo`.
+  void RunWhatFellDueBetween(const ClockReading& since, const ClockReading& now, bool intervalsToo);
+  // Calls `onDue` for each of `minutes` minutes from `first` the schedule
+  // is due in, oldest first, until it returns false.
+  void ForEachDueMinute(const Schedule& schedule, const ClockReading& first, std::int64_t minutes,
+                        const std::function<bool(const ClockReading&)>& onDue);
+  struct ScanReading {
+    ClockReading clock;
+    std::uint64_t tickMs = 0;
+    std::int32_t zoneBiasMinutes = 0;
+  };
+  ScanReading ReadScanClock();
+  // Holds the wall clock against the tick count since the last scan: runs
+  // what a small jump forward skipped, records a correction, or finds the
+  // runs missed while the program could not scan (asleep, held up).
+  void FollowClock(const ScanReading& now);
+  // Records each clock-kind task due between the two minutes (neither
+  // included) as missed, once with its count, and queues the ones to catch up.
+  void NoteMissedBetween(const ClockReading& since, const ClockReading& now);
+  // Records what happened at sleep, while off or at a clock change; the
+  // task's texts are filled in from the store for a slot.
+  void RecordInHistory(HistoryEntry entry);
+  void WriteLastSeen(const ClockReading& clock);
   void Dispatch(int slot);
   void RunAtOnce(TaskType type, int slot);
   // Counts down to the pending action from the full length.
@@ -163,6 +212,13 @@ class Scheduler {
   // when the setting has changed meanwhile.
   std::optional<std::string> loopingSound_;
 
+
+  // The scan before this one, to hold the clock against; none while the
+  // scan is off.
+  std::optional<ScanReading> lastScan_;
+  std::optional<ClockReading> lastSeenWritten_;
+  // Missed tasks waiting to be caught up, each with the text it was missed with.
+  std::map<int, std::string> catchUps_;
 
   std::map<int, SlotState> slots_;
   // The report each slot's broken record was last told with.

@@ -3,6 +3,7 @@
 // window implement them; tests put fakes in their place.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,12 +12,13 @@
 
 namespace zorvik {
 
-// The scan timer, the countdown's one-second tick and the minute of a
-// countdown that waits: postponed, or asked for to start later.
-enum class TimerId { Scan, Countdown, CountdownDelay };
+// The scan timer, the countdown's one-second tick, the minute of a
+// countdown that waits (postponed, or asked for to start later) and the
+// wait before missed runs are caught up after a start or a wake.
+enum class TimerId { Scan, Countdown, CountdownDelay, CatchUp };
 
 // Intervals of the timers, in milliseconds.
-inline constexpr unsigned kTimerIntervalMs[] = {6000, 1000, 60000};
+inline constexpr unsigned kTimerIntervalMs[] = {6000, 1000, 60000, 120000};
 
 class Timers {
  public:
@@ -31,6 +33,13 @@ class Clock {
   virtual ~Clock() = default;
   virtual ClockReading Now() = 0;
   virtual ShortDateFormat DateFormat() = 0;
+  // Milliseconds of real time from some fixed start, the time asleep
+  // included: a wall clock that moved as far has not jumped, however long
+  // the machine slept.
+  virtual std::uint64_t TickMs() = 0;
+  // The time zone's offset from UTC in minutes, daylight saving left out,
+  // so that it changes with the time zone only.
+  virtual std::int32_t ZoneBiasMinutes() = 0;
 };
 
 struct CountdownTexts {

@@ -40,6 +40,7 @@ struct Settings {
   std::int32_t countdownSeconds = 60;
   std::int32_t taskCount = 0;
   std::int32_t ctrlOnHotkeys = kDefaultCtrlOnHotkeys;
+  bool catchUpMissedRuns = false;
   Policy policy;
 
   std::int32_t countdownSecondsInForce() const { return policy.countdownSeconds.value_or(countdownSeconds); }

@@ -13,6 +13,14 @@ ClockReading ReadClock() {
   return {now.wYear, now.wMonth, now.wDayOfWeek, now.wDay, now.wHour, now.wMinute};
 }
 
+std::uint64_t ReadTickMs() { return GetTickCount64(); }
+
+std::int32_t ReadZoneBiasMinutes() {
+  TIME_ZONE_INFORMATION zone{};
+  GetTimeZoneInformation(&zone);
+  return static_cast<std::int32_t>(zone.Bias);
+}
+
 std::uint32_t SystemCounters::ReadIdleMinutes() {
   LASTINPUTINFO input{sizeof input, 0};
   GetLastInputInfo(&input);

@@ -10,10 +10,20 @@ namespace zorvik {
 
 ClockReading ReadClock();
 
+// The tick count, asleep included (GetTickCount64): held against the wall
+// clock, a sleep must look like time passing, not like a jump of the clock,
+// which the unbiased interrupt time would make it.
+std::uint64_t ReadTickMs();
+
+// The time zone's standard offset from UTC, in minutes.
+std::int32_t ReadZoneBiasMinutes();
+
 class SystemClock final : public Clock {
  public:
   ClockReading Now() override { return ReadClock(); }
   ShortDateFormat DateFormat() override;
+  std::uint64_t TickMs() override { return ReadTickMs(); }
+  std::int32_t ZoneBiasMinutes() override { return ReadZoneBiasMinutes(); }
 };
 
 // Milliseconds since the machine was started, as the user knows it (see

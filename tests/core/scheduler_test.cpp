@@ -55,27 +55,33 @@ class FakeSound : public WarningSound {
   Lines played;
 };
 
-// The scan every six seconds, the countdown's tick each second and the
-// countdown delay's each minute, by TimerId.
-constexpr long kIntervalSeconds[] = {6, 1, 60};
+// The scan every six seconds, the countdown's tick each second, the
+// countdown delay's each minute and the catch-up after two, by TimerId.
+constexpr long kIntervalSeconds[] = {6, 1, 60, 120};
+constexpr int kTimers = 4;
 
 // Simulated time: one clock for the program's reading and its timers, so a
 // test can let minutes pass and see which timer fired when.
 class SimulatedTime : public Clock, public Timers {
  public:
-  // Wednesday 2024-05-15, seconds counted from 14:00:00.
+  // Wednesday 2024-05-15, seconds counted from 14:00:00; the wall clock
+  // is `wallShift` seconds ahead of that once it has been set.
   ClockReading Now() override {
-    return {2024, 5, 3, 15, 14 + static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60)};
+    const long wall = seconds + wallShift;
+    return MinutesAfter({2024, 5, 3, 15, 14, 0}, (wall - (wall < 0 ? 59 : 0)) / 60);
   }
   ShortDateFormat DateFormat() override { return kFallbackDateFormat; }
+  std::uint64_t TickMs() override { return static_cast<std::uint64_t>(seconds) * 1000; }
+  std::int32_t ZoneBiasMinutes() override { return zoneBias; }
   void Switch(TimerId timer, bool on) override {
     const int i = static_cast<int>(timer);
     dueAt[i] = on ? std::optional<long>(seconds + kIntervalSeconds[i]) : std::nullopt;
   }
   bool IsOn(TimerId timer) const { return dueAt[static_cast<int>(timer)].has_value(); }
 
-  long seconds = 0;
-  std::optional<long> dueAt[3];
+  long seconds = 0, wallShift = 0;
+  std::int32_t zoneBias = -480;
+  std::optional<long> dueAt[kTimers];
 };
 
 // Everything a scheduler needs, faked; one per test or per case of a table.
@@ -94,14 +100,37 @@ struct Rig {
   void Run(long duration) {
     for (long end = time.seconds + duration; time.seconds < end;) {
       ++time.seconds;
-      for (int i = 0; i < 3; ++i) {
+      for (int i = 0; i < kTimers; ++i) {
         if (!time.dueAt[i] || *time.dueAt[i] > time.seconds) continue;
         time.dueAt[i] = time.seconds + kIntervalSeconds[i];
         if (i == 0) scheduler.OnScanTimer();
         if (i == 1) scheduler.OnCountdownTimer();
         if (i == 2) scheduler.OnCountdownDelayTimer();
+        if (i == 3) scheduler.OnCatchUpTimer();
       }
     }
+  }
+
+  // The machine sleeps for `duration` seconds: time passes, no timer fires
+  // (the ones due fire once on waking, as Windows has them).
+  void Sleep(long duration) {
+    scheduler.OnSuspend();
+    time.seconds += duration;
+    scheduler.OnResume();
+  }
+
+  // What the scheduler recorded of sleeps, missed runs and clock changes,
+  // oldest first: "错过 2 detail" (the outcome, the task's number, the detail).
+  Lines History() {
+    Lines lines;
+    for (const HistoryEntry& e : history.Newest()) {
+      if (e.outcome == RunOutcome::Missed || e.outcome == RunOutcome::ClockChanged ||
+          e.detail == kCountdownEndedBySleep) {
+        lines.insert(lines.begin(), std::string(RunOutcomeText(e.outcome)) + " " + std::to_string(e.slot) + " " +
+                                        e.detail);
+      }
+    }
+    return lines;
   }
 
   int Count(const std::string& line) const {
@@ -118,7 +147,8 @@ struct Rig {
   TaskStore store{key, settings};
   MemoryStore historyKey;
   HistoryRing history{historyKey};
-  Scheduler scheduler{{store, actions, time, time, counters, view, sound, history}};
+  MemoryStore lastSeenKey;
+  Scheduler scheduler{{store, actions, time, time, counters, view, sound, history, lastSeenKey}};
 
   // The task due in the scan at 14:01:06, found by hand.
   void ScanAt1401() {
@@ -1027,6 +1057,185 @@ TEST(SchedulerTest, TheTrayTipCountsDownWithTheWindow) {
   }
 }
 
+// The wall clock jumps between two scans; the tick count goes on as before.
+TEST(ClockJumpTest, ASmallJumpRunsTheSkippedMinutesOnceAndALargeOneIsRecorded) {
+  struct Case {
+    const char* what;
+    long before, jump, after;  // seconds
+    bool newZone;
+    int at1405, at1430, every10, shutDowns;
+    Lines history;
+  };
+  const Case cases[] = {
+      {"spring forward", 30, 3600, 60, false, 1, 1, 2, 1, {}},
+      {"fall back", 3570, -3600, 3660, false, 1, 1, 7, 1, {}},
+      {"ten minutes forward", 30, 600, 60, false, 1, 0, 2, 0, {}},
+      {"ten minutes back", 630, -600, 1200, false, 1, 0, 3, 0, {}},
+      {"five hours forward", 30, 5 * 3600, 60, false, 0, 0, 2, 0,
+       {"时钟已更改 0 时钟由2024-05-15 14:00调整为2024-05-15 19:00，其间的任务未补运行"}},
+      {"five hours back", 30, -5 * 3600, 60, false, 0, 0, 2, 0,
+       {"时钟已更改 0 时钟由2024-05-15 14:00调整为2024-05-15 09:00，其间的任务未补运行"}},
+      {"a new time zone", 30, 3600, 60, true, 0, 0, 2, 0,
+       {"时钟已更改 0 时钟由2024-05-15 14:00调整为2024-05-15 15:00（时区已更改），其间的任务未补运行"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rig r;
+    r.settings.countdownSeconds = 1;
+    r.AddTask("每天14时5分", "提醒", "14:05");
+    r.AddTask("每天14时30分", "提醒", "14:30");
+    r.AddTask("每隔10分开始0时0分", "提醒", "every 10");
+    r.AddTask("每天14时45分", "关闭计算机");
+    r.scheduler.Start();
+    r.Run(c.before);
+    r.time.wallShift += c.jump;
+    if (c.newZone) r.time.zoneBias -= 60;
+    r.Run(c.after);
+    EXPECT_EQ(r.Count("ShowReminder 14:05"), c.at1405);
+    EXPECT_EQ(r.Count("ShowReminder 14:30"), c.at1430);
+    EXPECT_EQ(r.Count("ShowReminder every 10"), c.every10) << "an interval keeps its step and is not replayed";
+    EXPECT_EQ(r.Count("ShutDown"), c.shutDowns) << "through its countdown";
+    EXPECT_EQ(r.History(), c.history);
+  }
+}
+
+// Three hours asleep, found by the wake or, with no word of it, by the scan.
+TEST(MissedRunTest, RunsSleptThroughAreRecordedOnceEachAndCaughtUpOnlyIfWanted) {
+  for (const bool catchUp : {false, true}) {
+    for (const bool toldOfTheWake : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "catch up " << catchUp << ", told " << toldOfTheWake);
+      Rig r;
+      r.settings.catchUpMissedRuns = catchUp;
+      r.AddTask("每天15时0分", "提醒", "15:00");
+      r.AddTask("每隔1分开始0时0分", "提醒", "every minute");
+      r.AddTask("每天16时0分", "关闭计算机");
+      r.AddTask("每天16时30分", "禁用网卡", "本地连接");
+      r.AddTask("每天15时0分", "提醒", "disabled", "禁用");
+      r.scheduler.Start();
+      r.Run(30);
+      r.actions.lines.clear();
+      if (toldOfTheWake) {
+        r.Sleep(3 * 3600);  // wakes at 17:00:30
+      } else {
+        r.time.seconds += 3 * 3600;
+      }
+      r.Run(85);
+      EXPECT_EQ(r.actions.lines, (Lines{"ShowReminder every minute", "ShowReminder every minute"}))
+          << "17:00 and 17:01 at their scans, nothing of the night at once";
+      EXPECT_EQ(r.History(), (Lines{"错过 1 程序未运行期间（2024-05-15 14:01至2024-05-15 16:59）错过1次",
+                                    "错过 2 程序未运行期间（2024-05-15 14:01至2024-05-15 16:59）错过179次",
+                                    "错过 3 程序未运行期间（2024-05-15 14:01至2024-05-15 16:59）错过1次",
+                                    "错过 4 程序未运行期间（2024-05-15 14:01至2024-05-15 16:59）错过1次"}));
+      r.Run(120);  // two minutes after the wake
+      EXPECT_EQ(r.Count("ShowReminder 15:00"), catchUp ? 1 : 0);
+      EXPECT_EQ(r.Count("ShowReminder every minute"), catchUp ? 5 : 4) << "17:00 to 17:03, and one caught up";
+      EXPECT_EQ(r.Count("ShutDown") + r.Count("DisableAdapter 本地连接"), 0) << "never caught up";
+      EXPECT_FALSE(r.view.shown);
+      r.Run(600);
+      EXPECT_EQ(r.Count("ShowReminder 15:00"), catchUp ? 1 : 0) << "once";
+    }
+  }
+}
+
+// The program was off for two days: the start finds what it missed from
+// the minute it last saw, and catches up only the last day's allowed runs.
+TEST(MissedRunTest, AStartAfterTwoDaysOffCatchesUpOnlyTheLastDayOfTheAllowedTypes) {
+  Rig r;
+  r.settings.catchUpMissedRuns = true;
+  r.lastSeenKey.values[kLastSeenValue] = std::string("2024-05-13 14:00");
+  r.AddTask("每天9时0分", "提醒", "9:00");
+  r.AddTask("一次2024/5/14日10时0分", "提醒", "yesterday at 10");  // 28 hours ago
+  r.AddTask("每天12时0分", "打开文件夹", "C:\\文档");
+  r.AddTask("每天12时0分", "备份文件夹", "C:\\a*D:\\b*0");
+  r.AddTask("每天12时0分", "清理系统垃圾");
+  r.AddTask("每天12时0分", "关闭程序", "C:\\tools\\App.exe");
+  r.AddTask("每天12时0分", "拨号连接");
+  r.AddTask("每天12时0分", "重启计算机");
+  r.AddTask("空闲10分钟", "提醒", "idle");
+  r.AddTask("开机1时0分", "提醒", "after boot");
+  r.scheduler.Start();
+  const Lines history = r.History();
+  ASSERT_EQ(history.size(), 8u) << "idle and after-boot tasks follow their counters";
+  EXPECT_EQ(history[0], "错过 1 程序未运行期间（2024-05-13 14:01至2024-05-15 13:59）错过2次");
+  EXPECT_EQ(history[1], "错过 2 程序未运行期间（2024-05-13 14:01至2024-05-15 13:59）错过1次");
+  r.Run(119);
+  EXPECT_EQ(r.actions.lines, Lines{});
+  r.Run(2);
+  EXPECT_EQ(r.actions.lines, (Lines{"ShowReminder 9:00", "OpenPath C:\\文档", "StartBackup 备份文件夹 C:\\a*D:\\b*0",
+                                    "CleanJunk"}));
+  EXPECT_FALSE(r.view.shown);
+}
+
+TEST(MissedRunTest, TheLastSeenMinuteIsKeptAsTheMinuteChangesAndAFirstStartMissesNothing) {
+  Rig r;
+  r.AddTask("每隔1分开始0时0分", "提醒", "every minute");
+  r.scheduler.Start();
+  EXPECT_EQ(r.History(), Lines{});
+  r.Run(130);
+  EXPECT_EQ(r.lastSeenKey.ReadText(kLastSeenValue), "2024-05-15 14:02");
+  // Had the scans of 14:02 written again, 14:03 would find no write left.
+  r.lastSeenKey.writesLeft = 1;
+  r.Run(60);
+  EXPECT_EQ(r.lastSeenKey.ReadText(kLastSeenValue), "2024-05-15 14:03");
+  r.lastSeenKey.writesLeft.reset();
+
+  r.time.seconds = 3 * 3600 + 12;
+  r.scheduler.KeepLastSeen();
+  Rig next;
+  next.lastSeenKey.values = r.lastSeenKey.values;
+  next.time.seconds = 3 * 3600 + 12;
+  next.scheduler.Start();
+  EXPECT_EQ(next.History(), Lines{}) << "the program was running until 17:00";
+}
+
+TEST(MissedRunTest, ACountdownUnderWayAtSleepEndsAsCancelledAndNothingRunsOnWaking) {
+  for (const bool requested : {false, true}) {
+    SCOPED_TRACE(requested);
+    Rig r;
+    r.settings.countdownSeconds = 60;
+    r.settings.warningSoundPath = "ding.wav";
+    r.AddTask(kAt1401, "关闭计算机");
+    if (requested) {
+      r.scheduler.Start();
+      r.scheduler.RequestPowerAction(PowerAction::ShutDown, 0);
+    } else {
+      r.ScanAt1401();
+    }
+    r.Run(20);
+    r.Sleep(3 * 3600);
+    EXPECT_FALSE(r.view.shown);
+    EXPECT_FALSE(r.time.IsOn(TimerId::Countdown));
+    EXPECT_EQ(r.sound.played.back(), "stop");
+    EXPECT_TRUE(r.scheduler.monitoring()) << "the user cancelled nothing";
+    EXPECT_EQ(r.view.offers, Lines{});
+    r.Run(600);
+    EXPECT_EQ(r.Count("ShutDown"), 0);
+    const std::vector<HistoryEntry> entries = r.history.Newest();
+    ASSERT_FALSE(entries.empty());
+    const HistoryEntry& cancel = entries.back();
+    EXPECT_EQ(cancel.outcome, RunOutcome::Cancelled);
+    EXPECT_EQ(cancel.detail, "电脑进入睡眠时倒计时尚未结束");
+    EXPECT_EQ(cancel.slot, requested ? 0 : 1);
+    EXPECT_EQ(cancel.taskTypeName, requested ? "关机" : "关闭计算机");
+  }
+}
+
+// A delay counts the minutes the machine is awake, and its minute starts
+// afresh on waking: no countdown meets the user who wakes the machine.
+TEST(MissedRunTest, APostponedCountdownWaitsOutItsMinutesAwake) {
+  Rig r;
+  r.settings.countdownSeconds = 60;
+  r.AddTask(kAt1401, "关闭计算机");
+  r.ScanAt1401();
+  r.scheduler.PostponeCountdown(5);
+  r.Run(4 * 60 + 30);
+  r.Sleep(3 * 3600);
+  r.Run(59);
+  EXPECT_FALSE(r.view.shown);
+  r.Run(2);
+  EXPECT_TRUE(r.view.shown);
+}
+
 // Fourteen days of a dozen tasks of every kind, scanned every six seconds
 // with the timer on time and with up to twenty seconds of delay: each task
 // runs once in each minute it is due (an idle task once each time the
@@ -1037,6 +1246,8 @@ class Fortnight : public Clock, public Timers, public MinuteCounters {
   // Saturday 2024-05-25 00:00 plus `seconds`; the machine booted an hour before.
   ClockReading Now() override { return ReadingAt(seconds); }
   ShortDateFormat DateFormat() override { return kFallbackDateFormat; }
+  std::uint64_t TickMs() override { return static_cast<std::uint64_t>(seconds) * 1000; }
+  std::int32_t ZoneBiasMinutes() override { return 0; }
   void Switch(TimerId timer, bool on) override {
     if (timer == TimerId::Scan) scanOn = on;
   }
@@ -1068,7 +1279,7 @@ TEST(SchedulerSimulationTest, EveryDueTaskRunsOnceInEachDueMinuteOverAFortnight)
     FakeSound sound;
     MemoryStore historyKey;
     HistoryRing history(historyKey);
-    Scheduler scheduler({store, actions, time, time, time, view, sound, history});
+    Scheduler scheduler({store, actions, time, time, time, view, sound, history, historyKey});
     for (std::size_t i = 0; i < schedules.size(); ++i) {
       const int slot = static_cast<int>(i) + 1;
       key.values[TaskValueName('A', slot)] = schedules[i];

@@ -33,7 +33,7 @@ auto Copies(const Settings& s) { return std::tie(s.closeProgramsBeforeStandby, s
 
 // A key as LoadSettings leaves it, with options that differ from the defaults.
 void PutStore(MemoryStore& key, Settings& settings, const std::vector<TaskRecord>& tasks) {
-  testing::PutStore(key, settings, tasks, {1, "d:\\响铃.wav", 90, 0, 0, {}}, 1);
+  testing::PutStore(key, settings, tasks, {1, "d:\\响铃.wav", 90, 0, 0, false, {}}, 1);
 }
 
 std::vector<TaskRecord> NumberedTasks(int count, std::string_view tag) {
@@ -102,7 +102,7 @@ TEST(SettingsFileImportTest, ExportThenResetImportGivesBackTheSameValues) {
   PutStore(target, targetSettings, NumberedTasks(5, "old"));
   target.values["shutapp"] = 0;
   target.values["kaiji"] = 0;
-  targetSettings = {0, "", 60, 5, 1, {}};
+  targetSettings = {0, "", 60, 5, 1, false, {}};
 
   ImportSettingsFile(targetStore, ParseSettingsFile(file), ImportMode::Reset);
 
