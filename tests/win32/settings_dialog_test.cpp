@@ -139,7 +139,7 @@ class SettingsDialogTest : public StoreTest {
 TEST_F(SettingsDialogTest, OpensWithTheListedTasksAndTheStoredOptions) {
   key.values["A4"] = std::string();  // an unused slot is counted but not listed
   key.values["TaskNum"] = 4;
-  settings = {1, "D:\\响铃.wav", 90, 4, 1, {}};
+  settings = {1, "D:\\响铃.wav", 90, 4, 1, false, {}};
   key.values["kaiji"] = 1;
   runKey.values["Vevidi"] = std::string("\"") + kExePath + "\"";
   Open();
