@@ -316,6 +316,77 @@ TEST_F(RunningTest, PostponeHidesTheCountdownUntilItComesBackInFull) {
   EXPECT_EQ(Recorded(), Lines{});
 }
 
+// The history's key beside the store, as the program writes it.
+constexpr wchar_t kHistoryKey[] = L"Software\\Dorvane\\Zorvik\\History";
+
+void StoreLastSeen(const std::wstring& minute) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kHistoryKey, 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr,
+                            &key, nullptr),
+            ERROR_SUCCESS);
+  UniqueHKey owned(key);
+  RegSetValueExW(key, L"LastSeen", 0, REG_SZ, reinterpret_cast<const BYTE*>(minute.c_str()),
+                 static_cast<DWORD>((minute.size() + 1) * sizeof(wchar_t)));
+}
+
+// Every text value of the history's key.
+std::vector<std::wstring> HistoryTexts() {
+  std::vector<std::wstring> texts;
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kHistoryKey, 0, KEY_READ | KEY_WOW64_32KEY, &key) != ERROR_SUCCESS)
+    return texts;
+  UniqueHKey owned(key);
+  for (DWORD i = 0;; ++i) {
+    wchar_t name[64];
+    DWORD nameLength = 64, type = 0;
+    wchar_t data[2048] = {};
+    DWORD size = sizeof data - sizeof(wchar_t);
+    if (RegEnumValueW(key, i, name, &nameLength, nullptr, &type, reinterpret_cast<BYTE*>(data), &size) !=
+        ERROR_SUCCESS)
+      break;
+    if (type == REG_SZ) texts.emplace_back(data);
+  }
+  return texts;
+}
+
+bool HistoryHas(std::initializer_list<std::wstring_view> parts) {
+  const std::vector<std::wstring> texts = HistoryTexts();
+  return std::any_of(texts.begin(), texts.end(), [&](const std::wstring& text) {
+    return std::all_of(parts.begin(), parts.end(), [&](std::wstring_view part) { return text.find(part) != text.npos; });
+  });
+}
+
+// Windows tells the program of the sleep and the wake; the countdown under
+// way then must not run out under the user who wakes the machine.
+TEST_F(RunningTest, ACountdownUnderWayWhenTheMachineSleepsEndsAsCancelledAndMonitoringGoesOn) {
+  Store({{L"每天14时37分", L"关闭计算机", L""}}, 10);
+  HWND main = Start();
+  ASSERT_TRUE(WaitFor([&] { return IsWindowVisible(main) != FALSE; }));
+  EXPECT_EQ(SendMessageW(main, WM_POWERBROADCAST, PBT_APMSUSPEND, 0), TRUE);
+  EXPECT_FALSE(IsWindowVisible(main));
+  SendMessageW(main, WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
+  SendMessageW(main, WM_POWERBROADCAST, PBT_APMRESUMESUSPEND, 0);
+  EXPECT_TRUE(WaitFor([] { return HasTip(L"Zorvik2024-启用"); })) << "the user paused nothing";
+  EXPECT_TRUE(HistoryHas({L"cancelled", L"每天14时37分", L"关闭计算机", L"电脑进入睡眠时倒计时尚未结束"}));
+  Sleep(12000);
+  EXPECT_FALSE(IsWindowVisible(main));
+  EXPECT_EQ(Recorded(), Lines{}) << "the countdown ran out after the wake";
+}
+
+// The program was off from 13:30; a task due at 14:00 is found missed at
+// the start, and the minute the program last saw is kept again.
+TEST_F(RunningTest, ATaskDueWhileTheProgramWasOffIsRecordedAsMissedAtTheStart) {
+  Store({{L"每天14时0分", L"提醒", L"下午的提醒"}});
+  StoreLastSeen(L"2024-05-15 13:30");
+  Start();
+  EXPECT_TRUE(WaitFor([] {
+    return HistoryHas({L"2024-05-15 14:00", L"missed", L"每天14时0分", L"提醒", L"下午的提醒",
+                       L"程序未运行期间（2024-05-15 13:31至2024-05-15 14:35）错过1次"});
+  }));
+  EXPECT_TRUE(WaitFor([] { return !HistoryHas({L"13:30"}); })) << "the last-seen minute was not written anew";
+  EXPECT_EQ(Recorded(), Lines{}) << "catching up is off unless chosen";
+}
+
 // Whether `upper` lies above `lower` among the screen's windows.
 bool IsAbove(HWND upper, HWND lower) {
   for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT)) {
