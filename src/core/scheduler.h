@@ -34,6 +34,10 @@ inline constexpr std::size_t kDefaultPostponeChoice = 1;
 // A delay as the window lists it: "10分钟".
 std::string PostponeChoiceText(int minutes);
 
+// What the tray announces the warn-ahead minutes before a task's countdown:
+// "5分钟后开始关机倒计时（任务：每天23时0分）".
+std::string WarnAheadNotice(PowerAction action, int minutes, std::string_view scheduleText);
+
 // The tray tip while no countdown runs or waits: "Zorvik2024-启用".
 std::string MonitoringTip(bool on);
 
@@ -109,12 +113,18 @@ class Scheduler {
     // A task counted in idle or uptime minutes has run in this stretch of
     // its counter and waits for a scan that finds it not due.
     bool ranThisStretch = false;
+    // The countdown coming up has been announced, and the scan waits for
+    // one that finds it no longer coming up in the warn-ahead minutes.
+    bool warnedThisStretch = false;
   };
 
   SlotState& StateOf(int slot, const std::string& scheduleText);
   // Whether a due task has not had its run yet; notes the run.
   static bool TakeTurn(SlotState& state, const ClockReading& clock);
   void ReportBroken(int slot, const std::string& scheduleText, std::string_view reason);
+  // Announces a shutdown or restart task whose countdown starts exactly the
+  // warn-ahead minutes from now, once.
+  void WarnAhead(int slot, SlotState& state, const ClockReading& clock, const ShortDateFormat& dateFormat);
   void RunWhatFellDueSince(const ClockReading& since);
   void Dispatch(int slot);
   void RunAtOnce(TaskType type, int slot);
