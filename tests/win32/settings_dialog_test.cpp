@@ -139,7 +139,7 @@ class SettingsDialogTest : public StoreTest {
 TEST_F(SettingsDialogTest, OpensWithTheListedTasksAndTheStoredOptions) {
   key.values["A4"] = std::string();  // an unused slot is counted but not listed
   key.values["TaskNum"] = 4;
-  settings = {1, "D:\\响铃.wav", 90, 4, 1, {}};
+  settings = {1, "D:\\响铃.wav", 90, 4, 1, true, 10, {}};
   key.values["kaiji"] = 1;
   runKey.values["Vevidi"] = std::string("\"") + kExePath + "\"";
   Open();
@@ -157,7 +157,9 @@ TEST_F(SettingsDialogTest, OpensWithTheListedTasksAndTheStoredOptions) {
 
   EXPECT_EQ(WindowText(Item(D::CountdownMinutesEdit)), L"1.5");
   EXPECT_EQ(WindowText(Item(D::SoundPathEdit)), L"D:\\响铃.wav");
-  for (int box : {D::BootTimeBox, D::AutostartBox, D::CtrlHotkeysBox, D::CloseProgramsBox}) EXPECT_TRUE(IsChecked(Item(box))) << box;
+  EXPECT_EQ(WindowText(Item(D::WarnAheadMinutesEdit)), L"10");
+  for (int box : {D::BootTimeBox, D::AutostartBox, D::CtrlHotkeysBox, D::CloseProgramsBox, D::CatchUpMissedBox})
+    EXPECT_TRUE(IsChecked(Item(box))) << box;
 
   EXPECT_EQ(LayoutProblems(dialog->hwnd()), std::vector<std::string>{});
   SaveScreenshot("settings-dialog", dialog->hwnd());
@@ -198,6 +200,8 @@ TEST_F(SettingsDialogTest, OkSavesTheOptionsAndCancelDoesNot) {
   SetText(Item(D::SoundPathEdit), L"C:\\声音.wav");
   SetChecked(Item(D::AutostartBox), true);
   SetChecked(Item(D::CloseProgramsBox), true);
+  SetChecked(Item(D::CatchUpMissedBox), true);
+  SetText(Item(D::WarnAheadMinutesEdit), L"0");
   Click(Item(D::OkButton));
 
   EXPECT_FALSE(dialog->IsOpen());
@@ -206,6 +210,10 @@ TEST_F(SettingsDialogTest, OkSavesTheOptionsAndCancelDoesNot) {
   EXPECT_EQ(std::get<std::int32_t>(key.values["tishi"]), 150);
   EXPECT_EQ(settings.warningSoundPath, "C:\\声音.wav");
   EXPECT_EQ(std::get<std::int32_t>(key.values["shutapp"]), 1);
+  EXPECT_EQ(std::get<std::int32_t>(key.values["CatchUpMissed"]), 1);
+  EXPECT_EQ(std::get<std::int32_t>(key.values["WarnAheadMinutes"]), 0);
+  EXPECT_TRUE(settings.catchUpMissedRuns);
+  EXPECT_EQ(settings.warnAheadMinutes, 0);
   EXPECT_EQ(logonTasks.Command(), std::string("\"") + kExePath + "\"");
   EXPECT_FALSE(runKey.HasValue("Vevidi"));
 
@@ -238,6 +246,29 @@ TEST_F(SettingsDialogTest, AMinutesTextThatCannotBeACountdownIsRefusedAtItsBox) 
     if (*text == L'\0') {
       Pump();
       SaveScreenshot("settings-countdown-refusal", dialog->hwnd());
+    }
+    Click(Item(D::CancelButton));
+  }
+}
+
+TEST_F(SettingsDialogTest, AWarnAheadOutsideZeroToAnHourIsRefusedAtItsBox) {
+  const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+      {L"", L"请填写提前提醒的分钟数，0为不提醒"},
+      {L"61", L"提前提醒的分钟数应为0到60之间的整数，0为不提醒"},
+  };
+  for (const auto& [text, message] : cases) {
+    Open();
+    const auto before = key.values;
+    SetText(Item(D::WarnAheadMinutesEdit), text);
+    Click(Item(D::OkButton));
+    EXPECT_EQ(FieldMessageOf(dialog->hwnd()), message);
+    EXPECT_TRUE(FieldMessagePointsAt(dialog->hwnd(), Item(D::WarnAheadMinutesEdit)));
+    EXPECT_EQ(GetFocus(), Item(D::WarnAheadMinutesEdit));
+    EXPECT_TRUE(dialog->IsOpen());
+    EXPECT_EQ(key.values, before);
+    if (*text != L'\0') {
+      Pump();
+      SaveScreenshot("settings-warn-ahead-refusal", dialog->hwnd());
     }
     Click(Item(D::CancelButton));
   }
@@ -751,7 +782,8 @@ TEST_F(ImportExportTest, ExportWritesTheFileInGbkByteForByte) {
             "\r\n\r\nsoundpath=\r\ntishi=90\r\nshutapp=0\r\nTaskNum=3\r\nkaiji=0\r\nrejian=1\r\n"
             "A1=每天8时0分\r\nB1=提醒\r\nC1=下班时间到。\r\nD1=启用\r\n"
             "A2=每周7日22时5分\r\nB2=关闭计算机\r\nC2=\r\nD2=禁用\r\n"
-            "A3=空闲10分钟\r\nB3=打开文件\r\nC3=C:\\a.mp3\r\nD3=启用\r\n");
+            "A3=空闲10分钟\r\nB3=打开文件\r\nC3=C:\\a.mp3\r\nD3=启用\r\n"
+            "CatchUpMissed=0\r\nWarnAheadMinutes=5\r\n");
 }
 
 TEST_F(ImportExportTest, AFailedExportSaysSoAndLeavesTheOldFileWhole) {
