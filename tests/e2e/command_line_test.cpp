@@ -33,7 +33,8 @@ constexpr int kSettingsCancel = 212;
 constexpr char kTwoTasksExported[] =
     "soundpath=C:\\警告.wav\r\ntishi=90\r\nshutapp=1\r\nTaskNum=2\r\nkaiji=0\r\nrejian=0\r\n"
     "A1=每天8时0分\r\nB1=提醒\r\nC1=下班时间到。\r\nD1=启用\r\n"
-    "A2=空闲10分钟\r\nB2=关闭计算机\r\nC2=\r\nD2=禁用\r\n";
+    "A2=空闲10分钟\r\nB2=关闭计算机\r\nC2=\r\nD2=禁用\r\n"
+    "CatchUpMissed=0\r\nWarnAheadMinutes=5\r\n";
 // A file to import: other settings and one task.
 constexpr char kOneTaskFile[] =
     "soundpath=\r\ntishi=30\r\nshutapp=0\r\nTaskNum=1\r\nkaiji=0\r\nrejian=1\r\n"

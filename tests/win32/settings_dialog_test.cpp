@@ -226,49 +226,34 @@ TEST_F(SettingsDialogTest, OkSavesTheOptionsAndCancelDoesNot) {
   EXPECT_EQ(host.resumes, 2);
 }
 
-TEST_F(SettingsDialogTest, AMinutesTextThatCannotBeACountdownIsRefusedAtItsBox) {
-  const std::pair<const wchar_t*, const wchar_t*> cases[] = {
-      {L"", L"请填写关机前等待的分钟数"},
-      {L"1..5", L"关机前等待的分钟数只能是数字，如 1 或 0.5"},
-      {L"0", L"关机前等待时间应在1秒到24小时之间"},
+// The countdown and the warn-ahead minutes are refused at their boxes.
+TEST_F(SettingsDialogTest, AMinutesTextThatCannotBeSavedIsRefusedAtItsBox) {
+  const struct {
+    int box;
+    const wchar_t* text;
+    const wchar_t* message;
+    const char* screenshot;
+  } cases[] = {
+      {D::CountdownMinutesEdit, L"", L"请填写关机前等待的分钟数", "settings-countdown-refusal"},
+      {D::CountdownMinutesEdit, L"1..5", L"关机前等待的分钟数只能是数字，如 1 或 0.5", nullptr},
+      {D::CountdownMinutesEdit, L"0", L"关机前等待时间应在1秒到24小时之间", nullptr},
+      {D::WarnAheadMinutesEdit, L"", L"请填写提前提醒的分钟数，0为不提醒", nullptr},
+      {D::WarnAheadMinutesEdit, L"61", L"提前提醒的分钟数应为0到60之间的整数，0为不提醒", "settings-warn-ahead-refusal"},
   };
-  for (const auto& [text, message] : cases) {
+  for (const auto& c : cases) {
     Open();
     const auto before = key.values;
-    SetText(Item(D::CountdownMinutesEdit), text);
+    SetText(Item(c.box), c.text);
     Click(Item(D::OkButton));
-    EXPECT_EQ(FieldMessageOf(dialog->hwnd()), message);
-    EXPECT_TRUE(FieldMessagePointsAt(dialog->hwnd(), Item(D::CountdownMinutesEdit)));
-    EXPECT_EQ(GetFocus(), Item(D::CountdownMinutesEdit));
+    EXPECT_EQ(FieldMessageOf(dialog->hwnd()), c.message);
+    EXPECT_TRUE(FieldMessagePointsAt(dialog->hwnd(), Item(c.box)));
+    EXPECT_EQ(GetFocus(), Item(c.box));
     EXPECT_TRUE(dialog->IsOpen());
     EXPECT_EQ(key.values, before);
     EXPECT_TRUE(host.maxima.empty());
-    if (*text == L'\0') {
+    if (c.screenshot) {
       Pump();
-      SaveScreenshot("settings-countdown-refusal", dialog->hwnd());
-    }
-    Click(Item(D::CancelButton));
-  }
-}
-
-TEST_F(SettingsDialogTest, AWarnAheadOutsideZeroToAnHourIsRefusedAtItsBox) {
-  const std::pair<const wchar_t*, const wchar_t*> cases[] = {
-      {L"", L"请填写提前提醒的分钟数，0为不提醒"},
-      {L"61", L"提前提醒的分钟数应为0到60之间的整数，0为不提醒"},
-  };
-  for (const auto& [text, message] : cases) {
-    Open();
-    const auto before = key.values;
-    SetText(Item(D::WarnAheadMinutesEdit), text);
-    Click(Item(D::OkButton));
-    EXPECT_EQ(FieldMessageOf(dialog->hwnd()), message);
-    EXPECT_TRUE(FieldMessagePointsAt(dialog->hwnd(), Item(D::WarnAheadMinutesEdit)));
-    EXPECT_EQ(GetFocus(), Item(D::WarnAheadMinutesEdit));
-    EXPECT_TRUE(dialog->IsOpen());
-    EXPECT_EQ(key.values, before);
-    if (*text != L'\0') {
-      Pump();
-      SaveScreenshot("settings-warn-ahead-refusal", dialog->hwnd());
+      SaveScreenshot(c.screenshot, dialog->hwnd());
     }
     Click(Item(D::CancelButton));
   }
