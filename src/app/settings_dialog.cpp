@@ -105,15 +105,15 @@ void SettingsDialog::Build() {
   SetHint(Item(CtrlHotkeysBox), "是否在热键F9、F10、F11前加Ctrl键，使用该键防止软件热键冲突。");
   AddControl(WC_BUTTONW, L"补运行错过的任务(&U)", check, CatchUpMissedBox, 16, 368, 196, 20);
   SetHint(Item(CatchUpMissedBox), "关机、待机或休眠时错过的提醒、打开文件和文件夹、备份与清理任务，在开机或唤醒两分钟后补运行一次。");
+  label(L"关机重启前提醒:", 220, 367, 100);
+  AddControl(WC_EDITW, L"", WS_TABSTOP | WS_BORDER | ES_NUMBER, WarnAheadMinutesEdit, 322, 367, 36, 21);
+  SetHint(Item(WarnAheadMinutesEdit), "关机或重启的任务在倒计时开始前几分钟于托盘提醒，0为不提醒。");
+  label(L"分钟", 364, 367, 36);
 
   label(L"关机前等待:", 16, 400, 80);
   HWND minutes = AddControl(WC_EDITW, L"", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, CountdownMinutesEdit, 100, 400, 60, 21);
   late::SetWindowSubclass(minutes, MinutesFilter, 0, 0);
   label(L"分钟", 166, 400, 40);
-  label(L"关机重启前提醒:", 220, 400, 100);
-  AddControl(WC_EDITW, L"", WS_TABSTOP | WS_BORDER | ES_NUMBER, WarnAheadMinutesEdit, 322, 400, 36, 21);
-  SetHint(Item(WarnAheadMinutesEdit), "关机或重启的任务在倒计时开始前几分钟于托盘提醒，0为不提醒。");
-  label(L"分钟", 364, 400, 36);
   label(L"关机前声音:", 16, 432, 80);
   AddControl(WC_EDITW, L"", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, SoundPathEdit, 100, 432, 340, 21);
   AddControl(WC_BUTTONW, L"浏览", button, BrowseSoundButton, 448, 430, 85, 25);
