@@ -160,8 +160,8 @@ class TaskStore {
   void SetTaskEnabled(int slot, std::string_view flag);
 
   // Writes the options. A minutes text that is not a number, and a
-  // warn-ahead text that WarnAheadMinutesProblem refuses, fail before
-  // anything is written; a countdown out of range is saved as the default,
+  // warn-ahead text other than empty or whole minutes from 0 to
+  // kMaxWarnAheadMinutes, fail before anything is written; a countdown out of range is saved as the default,
   // and the notice that says so is returned. An option the policy sets is
   // neither written nor copied: the user's own choice stays as it was.
   std::optional<std::string> SaveSettings(const SettingsInput& input);
