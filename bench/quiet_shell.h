@@ -23,6 +23,7 @@ class QuietShell final : public ActionRecorder, public Timers, public SchedulerV
   void ShowMonitoring(bool) override {}
   void SetTrayTip(std::string_view) override {}
   void OfferToResumeMonitoring(std::string_view) override {}
+  void Announce(std::string_view) override {}
   void ReportError(std::string_view) override {}
   void PlayLooping(std::string_view) override {}
   void PlayOnce(std::string_view) override {}

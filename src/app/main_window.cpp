@@ -334,7 +334,7 @@ void MainWindow::SetTrayBalloon(const std::wstring& text) {
 void MainWindow::OnTrayIcon(LPARAM mouseMessage) {
   // A balloon that timed out or was closed asks nothing.
   if (mouseMessage == NIN_BALLOONUSERCLICK) {
-    if (scheduler_) scheduler_->ResumeMonitoring();
+    if (std::exchange(balloonOffersResume_, false) && scheduler_) scheduler_->ResumeMonitoring();
     return;
   }
   if (mouseMessage != WM_LBUTTONDOWN && mouseMessage != WM_RBUTTONDOWN) return;
@@ -543,12 +543,23 @@ void MainWindow::ShowMonitoring(bool on) {
   CheckMenuItem(popupMenu_.get(), IDM_MONITORING, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
   UpdateTrayIcon(on ? TrayLook::On : TrayLook::Off);
   // An offer to resume that is still up would now be out of date.
-  if (on) SetTrayBalloon(L"");
+  if (on) {
+    balloonOffersResume_ = false;
+    SetTrayBalloon(L"");
+  }
 }
 
 void MainWindow::SetTrayTip(std::string_view tip) { UpdateTrayIcon(trayLook_, Widen(tip).c_str()); }
 
-void MainWindow::OfferToResumeMonitoring(std::string_view notice) { SetTrayBalloon(Widen(notice)); }
+void MainWindow::OfferToResumeMonitoring(std::string_view notice) {
+  balloonOffersResume_ = true;
+  SetTrayBalloon(Widen(notice));
+}
+
+void MainWindow::Announce(std::string_view notice) {
+  balloonOffersResume_ = false;
+  SetTrayBalloon(Widen(notice));
+}
 
 void MainWindow::ReportError(std::string_view message) {
   // The box is shown once the handler that found the error has returned:

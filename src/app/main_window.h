@@ -104,6 +104,7 @@ class MainWindow final : public Window, private Timers, private SchedulerView, p
   void ShowMonitoring(bool on) override;
   void SetTrayTip(std::string_view tip) override;
   void OfferToResumeMonitoring(std::string_view notice) override;
+  void Announce(std::string_view notice) override;
   void ReportError(std::string_view message) override;
   // SettingsHost
   void PauseScan() override;
@@ -137,6 +138,9 @@ class MainWindow final : public Window, private Timers, private SchedulerView, p
   UINT taskbarCreatedMessage_ = 0;
   std::array<UniqueHIcon, 3> trayIcons_;  // by TrayLook
   TrayLook trayLook_ = TrayLook::Start;
+  // Whether the balloon up is the offer to resume monitoring, which a click
+  // takes; a click on any other balloon only closes it.
+  bool balloonOffersResume_ = false;
   UniqueHMenu popupMenu_;
   std::array<ATOM, 5> hotkeyAtoms_{};
   struct Notice {

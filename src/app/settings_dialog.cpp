@@ -56,7 +56,7 @@ LRESULT CALLBACK ListKeys(HWND list, UINT message, WPARAM wParam, LPARAM lParam,
 SettingsDialog::SettingsDialog(HINSTANCE instance, const SettingsContext& context, SortDirection& sortDirection)
     : Form(instance), context_(context), sortDirection_(sortDirection) {
   context_.host.PauseScan();
-  CreateForm(kClassName, nullptr, L"设置", 541, 498);
+  CreateForm(kClassName, nullptr, L"设置", 541, 524);
   ShowStore();
   SetChecked(Item(AutostartBox), context_.autostart.IsOn());
   ShowWindow(hwnd_, SW_SHOW);
@@ -103,26 +103,32 @@ void SettingsDialog::Build() {
   AddControl(WC_BUTTONW, L"显示开机时间(&T)", check, BootTimeBox, 16, 342, 196, 20);
   AddControl(WC_BUTTONW, L"热键加Ctrl(&R)", check, CtrlHotkeysBox, 220, 342, 180, 20);
   SetHint(Item(CtrlHotkeysBox), "是否在热键F9、F10、F11前加Ctrl键，使用该键防止软件热键冲突。");
+  AddControl(WC_BUTTONW, L"补运行错过的任务(&U)", check, CatchUpMissedBox, 16, 368, 196, 20);
+  SetHint(Item(CatchUpMissedBox), "关机、待机或休眠时错过的提醒、打开文件和文件夹、备份与清理任务，在开机或唤醒两分钟后补运行一次。");
+  label(L"关机重启前提醒:", 220, 367, 100);
+  AddControl(WC_EDITW, L"", WS_TABSTOP | WS_BORDER | ES_NUMBER, WarnAheadMinutesEdit, 322, 367, 36, 21);
+  SetHint(Item(WarnAheadMinutesEdit), "关机或重启的任务在倒计时开始前几分钟于托盘提醒，0为不提醒。");
+  label(L"分钟", 364, 367, 36);
 
-  label(L"关机前等待:", 16, 374, 80);
-  HWND minutes = AddControl(WC_EDITW, L"", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, CountdownMinutesEdit, 100, 374, 60, 21);
+  label(L"关机前等待:", 16, 400, 80);
+  HWND minutes = AddControl(WC_EDITW, L"", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, CountdownMinutesEdit, 100, 400, 60, 21);
   late::SetWindowSubclass(minutes, MinutesFilter, 0, 0);
-  label(L"分钟", 166, 374, 40);
-  label(L"关机前声音:", 16, 406, 80);
-  AddControl(WC_EDITW, L"", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, SoundPathEdit, 100, 406, 340, 21);
-  AddControl(WC_BUTTONW, L"浏览", button, BrowseSoundButton, 448, 404, 85, 25);
+  label(L"分钟", 166, 400, 40);
+  label(L"关机前声音:", 16, 432, 80);
+  AddControl(WC_EDITW, L"", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, SoundPathEdit, 100, 432, 340, 21);
+  AddControl(WC_BUTTONW, L"浏览", button, BrowseSoundButton, 448, 430, 85, 25);
   SetHint(Item(BrowseSoundButton), "设置关机前声音提示的音频文件，仅支持wav文件。");
   // In one column on the right, each on the line of its option; the
   // sound's, whose line is full, just below it.
   const std::pair<Control, int> notes[] = {
-      {CloseProgramsPolicyNote, 316}, {CtrlHotkeysPolicyNote, 342}, {CountdownPolicyNote, 374}, {SoundPolicyNote, 430}};
+      {CloseProgramsPolicyNote, 316}, {CtrlHotkeysPolicyNote, 342}, {CountdownPolicyNote, 400}, {SoundPolicyNote, 456}};
   for (const auto& [id, y] : notes)
     ShowWindow(AddControl(WC_STATICW, L"由管理员策略管理", SS_LEFT | SS_NOPREFIX, id, 408, y + 3, 125, 16), SW_HIDE);
 
-  AddControl(WC_BUTTONW, L"确定(&O)", button, OkButton, 356, 458, 85, 28);
+  AddControl(WC_BUTTONW, L"确定(&O)", button, OkButton, 356, 484, 85, 28);
   SetHint(Item(OkButton), "仅对本机设置");
   // Enter with no other button focused cancels: options are saved only on purpose.
-  AddControl(WC_BUTTONW, L"取消(&C)", WS_TABSTOP | BS_DEFPUSHBUTTON, CancelButton, 448, 458, 85, 28);
+  AddControl(WC_BUTTONW, L"取消(&C)", WS_TABSTOP | BS_DEFPUSHBUTTON, CancelButton, 448, 484, 85, 28);
   SetHint(Item(CancelButton), "取消本次操作");
   SendMessageW(hwnd_, DM_SETDEFID, CancelButton, 0);
 }
@@ -296,6 +302,9 @@ void SettingsDialog::ShowOptions() {
     // Not there (yet): the option is off, as its default says.
   }
   SetChecked(Item(BootTimeBox), showBootTime);
+  const Settings& settings = context_.store.settings();
+  SetChecked(Item(CatchUpMissedBox), settings.catchUpMissedRuns);
+  SetControlText(Item(WarnAheadMinutesEdit), std::to_string(settings.warnAheadMinutes));
 }
 
 std::optional<int> SettingsDialog::SelectedSlot() const {
@@ -357,12 +366,18 @@ void SettingsDialog::OnOk() {
     ShowFieldMessage(Item(CountdownMinutesEdit), *problem);
     return;
   }
+  if (const auto warnAheadProblem = WarnAheadMinutesProblem(ControlText(Item(WarnAheadMinutesEdit)))) {
+    ShowFieldMessage(Item(WarnAheadMinutesEdit), *warnAheadProblem);
+    return;
+  }
   SettingsInput input;
   input.showBootTime = IsChecked(Item(BootTimeBox));
   input.countdownMinutes = ControlText(Item(CountdownMinutesEdit));
   input.soundPath = ControlText(Item(SoundPathEdit));
   input.closePrograms = IsChecked(Item(CloseProgramsBox));
   input.ctrlHotkeys = IsChecked(Item(CtrlHotkeysBox));
+  input.catchUpMissedRuns = IsChecked(Item(CatchUpMissedBox));
+  input.warnAheadMinutes = ControlText(Item(WarnAheadMinutesEdit));
   const std::optional<std::string> notice = context_.store.SaveSettings(input);
   context_.host.SetCountdownMaximum(context_.store.settings().countdownSecondsInForce());
   if (notice) ShowMessage(hwnd_, *notice, L"提示", MB_OK | MB_ICONWARNING);

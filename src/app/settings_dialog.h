@@ -48,8 +48,8 @@ class SettingsDialog final : public Form, public TaskEditorHost {
     TaskListView = 201,
     EnableBox = 202,
     OkButton = 211, CancelButton, BrowseSoundButton, AddButton, ModifyButton, DeleteButton, ImportButton, ExportButton,
-    BootTimeBox = 221, AutostartBox, CtrlHotkeysBox, CloseProgramsBox = 225,
-    CountdownMinutesEdit = 231, SoundPathEdit = 232,
+    BootTimeBox = 221, AutostartBox, CtrlHotkeysBox, CloseProgramsBox = 225, CatchUpMissedBox = 226,
+    CountdownMinutesEdit = 231, SoundPathEdit = 232, WarnAheadMinutesEdit = 233,
     // "由管理员策略管理" beside each option the policy sets.
     CountdownPolicyNote = 241, SoundPolicyNote, CloseProgramsPolicyNote, CtrlHotkeysPolicyNote,
   };

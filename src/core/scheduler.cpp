@@ -73,7 +73,33 @@ bool CaughtUpWhenMissed(TaskType type) {
 constexpr std::int64_t kLongestCountedGap = 7 * 24 * 60;
 constexpr std::int64_t kLongestCaughtUp = 24 * 60;
 
+// The uptime as it will read `minutes` from now, so that the matcher the
+// scan uses tells when an after-boot task will be due. Idle time cannot be
+// foreseen; it is passed on as it is.
+class CountersAhead final : public MinuteCounters {
+ public:
+  CountersAhead(MinuteCounters& counters, std::uint32_t minutes) : counters_(counters), minutes_(minutes) {}
+  std::uint32_t ReadIdleMinutes() override { return counters_.ReadIdleMinutes(); }
+  std::uint32_t ReadUptimeMinutes() override { return counters_.ReadUptimeMinutes() + minutes_; }
+
+ private:
+  MinuteCounters& counters_;
+  std::uint32_t minutes_;
+};
+
+// Shutdown and restart end the session and whatever is unsaved in it; the
+// other power actions leave it to come back to.
+bool WarnsAhead(PowerAction action) {
+  return action == PowerAction::ShutDown || action == PowerAction::Restart || action == PowerAction::FastShutdown ||
+         action == PowerAction::FastRestart;
+}
+
 }  // namespace
+
+std::string WarnAheadNotice(PowerAction action, int minutes, std::string_view scheduleText) {
+  return IntToStr(minutes) + "分钟后开始" + std::string(PowerActionWord(action)) + "倒计时（任务：" +
+         TextForMessage(scheduleText) + "）";
+}
 
 CountdownTexts CountdownTextsFor(std::string_view action) {
   CountdownTexts texts;
@@ -135,6 +161,7 @@ void Scheduler::OnScanTimer() {
         ReportBroken(slot, scheduleText, state.neverDue);
         continue;
       }
+      WarnAhead(slot, state, clock, dateFormat);
       if (!ScheduleIsDue(*state.schedule, clock, ports_.counters, dateFormat)) {
         state.ranThisStretch = false;
         continue;
@@ -157,10 +184,33 @@ void Scheduler::ReportBroken(int slot, const std::string& scheduleText, std::str
   ports_.view.ReportError(report);
 }
 
+void Scheduler::WarnAhead(int slot, SlotState& state, const ClockReading& clock, const ShortDateFormat& dateFormat) {
+  const std::int32_t minutes = ports_.store.settings().warnAheadMinutes;
+  // A countdown that waits keeps every other power task from starting one.
+  if (minutes <= 0 || delay_ || state.schedule->kind == ScheduleKind::Idle) return;
+  CountersAhead countersAhead(ports_.counters, static_cast<std::uint32_t>(minutes));
+  bool comingUp = false;
+  try {
+    comingUp = ScheduleIsDue(*state.schedule, MinutesAfter(clock, minutes), countersAhead, dateFormat);
+  } catch (const Error&) {
+    // A field that does not convert is told when the task falls due.
+    return;
+  }
+  if (!comingUp) {
+    state.warnedThisStretch = false;
+    return;
+  }
+  if (state.warnedThisStretch) return;
+  state.warnedThisStretch = true;
+  const std::optional<TaskType> type = TaskTypeNamed(ports_.store.ReadTaskValue('B', slot));
+  const std::optional<PowerAction> action = type ? PowerActionOf(*type) : std::nullopt;
+  if (action && WarnsAhead(*action)) ports_.view.Announce(WarnAheadNotice(*action, minutes, state.scheduleText));
+}
+
 Scheduler::SlotState& Scheduler::StateOf(int slot, const std::string& scheduleText) {
   SlotState& state = slots_[slot];
   if (state.scheduleText != scheduleText) {
-    state = SlotState{scheduleText, ParseSchedule(scheduleText), {}, {}, false};
+    state = SlotState{scheduleText, ParseSchedule(scheduleText), {}, {}, false, false};
     if (state.schedule) state.neverDue = WhyNeverDue(*state.schedule);
   }
   return state;

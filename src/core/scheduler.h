@@ -37,6 +37,10 @@ inline constexpr std::size_t kDefaultPostponeChoice = 1;
 // A delay as the window lists it: "10分钟".
 std::string PostponeChoiceText(int minutes);
 
+// What the tray announces the warn-ahead minutes before a task's countdown:
+// "5分钟后开始关机倒计时（任务：每天23时0分）".
+std::string WarnAheadNotice(PowerAction action, int minutes, std::string_view scheduleText);
+
 // The tray tip while no countdown runs or waits: "Zorvik2024-启用".
 std::string MonitoringTip(bool on);
 
@@ -135,6 +139,9 @@ class Scheduler {
     // A task counted in idle or uptime minutes has run in this stretch of
     // its counter and waits for a scan that finds it not due.
     bool ranThisStretch = false;
+    // The countdown coming up has been announced, and the scan waits for
+    // one that finds it no longer coming up in the warn-ahead minutes.
+    bool warnedThisStretch = false;
   };
 
   SlotState& StateOf(int slot, const std::string& scheduleText);
@@ -165,6 +172,9 @@ class Scheduler {
   // task's texts are filled in from the store for a slot.
   void RecordInHistory(HistoryEntry entry);
   void WriteLastSeen(const ClockReading& clock);
+  // Announces a shutdown or restart task whose countdown starts exactly the
+  // warn-ahead minutes from now, once.
+  void WarnAhead(int slot, SlotState& state, const ClockReading& clock, const ShortDateFormat& dateFormat);
   void Dispatch(int slot);
   void RunAtOnce(TaskType type, int slot);
   // Counts down to the pending action from the full length.

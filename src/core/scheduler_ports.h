@@ -67,6 +67,9 @@ class SchedulerView {
   // Tells the user that a cancel has paused monitoring and offers to resume
   // it; taking the offer comes back as Scheduler::ResumeMonitoring.
   virtual void OfferToResumeMonitoring(std::string_view notice) = 0;
+  // A notice at the tray icon that asks nothing of the user: clicking it
+  // changes nothing.
+  virtual void Announce(std::string_view notice) = 0;
   // An error for the error box; shown after the current handler returns.
   virtual void ReportError(std::string_view message) = 0;
 };

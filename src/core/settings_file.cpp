@@ -65,6 +65,12 @@ class KeyIndex {
     return ValueAt(found + key.size());
   }
 
+  // Only where the key begins a line: every file that has these keys was
+  // written with them so, and a task text that holds one is no setting.
+  std::optional<std::string_view> LineStartValue(std::string_view name) const {
+    return ValueFrom(atLineStart_, name);
+  }
+
   std::optional<std::string_view> SlotValue(std::string_view name) const {
     if (auto value = ValueFrom(atLineStart_, name)) return value;
     return ValueFrom(slotKeys_, name);
@@ -128,6 +134,22 @@ void AppendSetting(std::string& file, std::string_view name, std::string_view va
   file += name;
   file += '=';
   AppendLine(file, value);
+}
+
+// The settings that came after the file's six, on lines of their own at its
+// end. Older versions find every key wherever it stands, and none of these
+// names holds one of theirs, so they read the file as before and pass
+// these lines by.
+void AppendNewerSettings(std::string& file, const Settings& settings) {
+  AppendSetting(file, kCatchUpMissedValue, settings.catchUpMissedRuns ? "1" : "0");
+  AppendSetting(file, kWarnAheadMinutesValue, IntToStr(settings.warnAheadMinutes));
+}
+
+void ReadNewerSettings(const KeyIndex& index, SettingsFileData& data) {
+  data.catchUpMissedRuns = IntegerOr(index.LineStartValue(kCatchUpMissedValue), 0) != 0;
+  const std::int32_t warnAheadMinutes =
+      IntegerOr(index.LineStartValue(kWarnAheadMinutesValue), kDefaultWarnAheadMinutes);
+  data.warnAheadMinutes = IsUsableWarnAhead(warnAheadMinutes) ? warnAheadMinutes : kDefaultWarnAheadMinutes;
 }
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
@@ -281,6 +303,7 @@ std::string ComposeSettingsFile(const TaskStore& store, std::string_view exporte
       AppendSetting(file, name, key.ReadText(name));
     }
   }
+  AppendNewerSettings(file, settings);
   return file;
 }
 
@@ -326,6 +349,7 @@ SettingsFileData ParseSettingsFile(std::string_view text) {
   data.closeProgramsBeforeStandby = IntegerOr(closeProgramsBeforeStandby, 0);
   data.showBootTime = IntegerOr(showBootTime, 0);
   data.ctrlOnHotkeys = IntegerOr(ctrlOnHotkeys, 0);
+  ReadNewerSettings(index, data);
   data.tasks.resize(static_cast<std::size_t>(count));
   for (int slot = 1; slot <= count; ++slot) {
     TaskRecord& task = data.tasks[static_cast<std::size_t>(slot) - 1];
@@ -370,6 +394,8 @@ std::optional<std::string> ImportSettingsFile(TaskStore& store, const SettingsFi
     journal.WriteInteger(kTaskCountValue, static_cast<std::int32_t>(newCount));
     journal.WriteInteger(kShowBootTimeValue, data.showBootTime);
     journal.WriteInteger(kCtrlOnHotkeysValue, data.ctrlOnHotkeys);
+    journal.WriteInteger(kCatchUpMissedValue, data.catchUpMissedRuns ? 1 : 0);
+    journal.WriteInteger(kWarnAheadMinutesValue, data.warnAheadMinutes);
     int slot = static_cast<int>(base);
     for (const TaskRecord& task : data.tasks) {
       ++slot;
@@ -393,6 +419,8 @@ std::optional<std::string> ImportSettingsFile(TaskStore& store, const SettingsFi
   settings.countdownSeconds = countdownSeconds;
   settings.taskCount = static_cast<std::int32_t>(newCount);
   settings.ctrlOnHotkeys = data.ctrlOnHotkeys;
+  settings.catchUpMissedRuns = data.catchUpMissedRuns;
+  settings.warnAheadMinutes = data.warnAheadMinutes;
   if (countdownSeconds != data.countdownSeconds) return CountdownReplacedNotice(data.countdownSeconds);
   return std::nullopt;
 }

@@ -25,6 +25,10 @@ struct SettingsFileData {
   std::int32_t closeProgramsBeforeStandby = 0;
   std::int32_t showBootTime = 0;
   std::int32_t ctrlOnHotkeys = 0;
+  // Written after the tasks, and so missing from files of older versions:
+  // those import with the defaults.
+  bool catchUpMissedRuns = false;
+  std::int32_t warnAheadMinutes = kDefaultWarnAheadMinutes;
   std::vector<TaskRecord> tasks;
   bool operator==(const SettingsFileData&) const = default;
 };
@@ -32,7 +36,8 @@ struct SettingsFileData {
 // The whole file, every line ended by CR LF: the header (with `exportedAt`,
 // the date and time as the platform formats them), the settings from the
 // in-memory copies (`showBootTime` from the store) and slots 1..taskCount read from
-// the store, values written unchanged.
+// the store, values written unchanged, then the settings older versions
+// did not have.
 std::string ComposeSettingsFile(const TaskStore& store,
                                 std::string_view exportedAt);
 
@@ -50,7 +55,9 @@ inline constexpr std::size_t kMaxImportFileBytes = 10 * 1024 * 1024;
 // and missing keys, give the defaults. Fails with an Error whose message
 // can be shown as it is for a text that holds none of the six settings keys,
 // for a negative taskCount, for one above kMaxImportedTasks and for one
-// beyond the last slot the file holds; such a file is never imported.
+// beyond the last slot the file holds; such a file is never imported. The
+// settings after the six are taken only from the start of a line, and a
+// warn-ahead count out of range gives the default.
 SettingsFileData ParseSettingsFile(std::string_view text);
 
 enum class ImportMode {

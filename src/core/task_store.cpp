@@ -103,6 +103,15 @@ std::optional<std::int32_t> RoundHalfEven(bool negative, std::string_view digits
   return static_cast<std::int32_t>(value);
 }
 
+// Whole minutes as the warn-ahead box takes them, empty for the default;
+// none for anything else.
+std::optional<std::int32_t> WarnAheadMinutesFrom(std::string_view text) {
+  if (text.empty()) return kDefaultWarnAheadMinutes;
+  if (text.size() > 2 || !AllDigits(text)) return std::nullopt;
+  const std::int32_t minutes = std::stoi(std::string(text));
+  if (!IsUsableWarnAhead(minutes)) return std::nullopt;
+  return minutes;
+}
 
 }  // namespace
 
@@ -231,6 +240,16 @@ std::vector<std::string> TaskStore::LoadSettings() {
   std::int32_t showBootTime = 0;  // read here only so that it exists for later reads
   loadInteger(kShowBootTimeValue, showBootTime);
   loadInteger(kCtrlOnHotkeysValue, settings_.ctrlOnHotkeys);
+  std::int32_t catchUpMissedRuns = 0;
+  loadInteger(kCatchUpMissedValue, catchUpMissedRuns);
+  settings_.catchUpMissedRuns = catchUpMissedRuns != 0;
+  loadInteger(kWarnAheadMinutesValue, settings_.warnAheadMinutes);
+  // A hand-edited count out of range would warn hours ahead, or after the fact.
+  if (!IsUsableWarnAhead(settings_.warnAheadMinutes)) {
+    settings_.warnAheadMinutes = kDefaultWarnAheadMinutes;
+    key_.WriteInteger(kWarnAheadMinutesValue, kDefaultWarnAheadMinutes);
+    reset.emplace_back(kWarnAheadMinutesValue);
+  }
   return reset;
 }
 
@@ -461,6 +480,14 @@ std::optional<std::string> CountdownMinutesProblem(std::string_view minutesText)
   return std::nullopt;
 }
 
+bool IsUsableWarnAhead(std::int32_t minutes) { return minutes >= 0 && minutes <= kMaxWarnAheadMinutes; }
+
+std::optional<std::string> WarnAheadMinutesProblem(std::string_view minutesText) {
+  if (minutesText.empty()) return "请填写提前提醒的分钟数，0为不提醒";
+  if (WarnAheadMinutesFrom(minutesText)) return std::nullopt;
+  return "提前提醒的分钟数应为0到" + IntToStr(kMaxWarnAheadMinutes) + "之间的整数，0为不提醒";
+}
+
 std::optional<std::string> TaskStore::KeepCountdownUsable() {
   const std::int32_t seconds = settings_.countdownSeconds;
   if (IsUsableCountdown(seconds)) return std::nullopt;
@@ -474,6 +501,8 @@ std::optional<std::string> TaskStore::SaveSettings(const SettingsInput& input) {
   std::optional<std::int32_t> typed;
   if (!policy.countdownSeconds) typed = CountdownSecondsFromMinutes(input.countdownMinutes);
   const std::int32_t seconds = typed && IsUsableCountdown(*typed) ? *typed : kDefaultCountdownSeconds;
+  const std::optional<std::int32_t> warnAheadMinutes = WarnAheadMinutesFrom(input.warnAheadMinutes);
+  if (!warnAheadMinutes) throw Error(*WarnAheadMinutesProblem(input.warnAheadMinutes));
 
   key_.WriteInteger(kShowBootTimeValue, input.showBootTime ? 1 : 0);
   if (typed) {
@@ -492,6 +521,10 @@ std::optional<std::string> TaskStore::SaveSettings(const SettingsInput& input) {
     key_.WriteInteger(kCtrlOnHotkeysValue, input.ctrlHotkeys ? 1 : 0);
     settings_.ctrlOnHotkeys = input.ctrlHotkeys ? 1 : 0;
   }
+  key_.WriteInteger(kCatchUpMissedValue, input.catchUpMissedRuns ? 1 : 0);
+  settings_.catchUpMissedRuns = input.catchUpMissedRuns;
+  key_.WriteInteger(kWarnAheadMinutesValue, *warnAheadMinutes);
+  settings_.warnAheadMinutes = *warnAheadMinutes;
   if (typed && seconds != *typed) return CountdownReplacedNotice(*typed);
   return std::nullopt;
 }

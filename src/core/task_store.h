@@ -19,6 +19,8 @@ inline constexpr std::string_view kWarningSoundValue = "soundpath";
 inline constexpr std::string_view kCountdownSecondsValue = "tishi";
 inline constexpr std::string_view kShowBootTimeValue = "kaiji";
 inline constexpr std::string_view kCtrlOnHotkeysValue = "rejian";
+inline constexpr std::string_view kCatchUpMissedValue = "CatchUpMissed";
+inline constexpr std::string_view kWarnAheadMinutesValue = "WarnAheadMinutes";
 // Present only while a task deletion is under way; see DeleteTask.
 inline constexpr std::string_view kDeleteJournalValue = "DeletingTask";
 
@@ -26,6 +28,12 @@ inline constexpr std::string_view kDeleteJournalValue = "DeletingTask";
 // browser): a store that holds no choice yet takes the hotkeys with Ctrl. A
 // choice once stored stays as it is.
 inline constexpr std::int32_t kDefaultCtrlOnHotkeys = 1;
+
+// How many minutes before its countdown a shutdown or restart task says it
+// is coming; 0 says nothing. An hour ahead is as far as a warning helps.
+inline constexpr std::int32_t kDefaultWarnAheadMinutes = 5;
+inline constexpr std::int32_t kMaxWarnAheadMinutes = 60;
+bool IsUsableWarnAhead(std::int32_t minutes);
 
 // The in-memory copies of the settings, owned by the main window and kept in
 // step by the store operations; they start as the defaults that a missing
@@ -41,6 +49,7 @@ struct Settings {
   std::int32_t taskCount = 0;
   std::int32_t ctrlOnHotkeys = kDefaultCtrlOnHotkeys;
   bool catchUpMissedRuns = false;
+  std::int32_t warnAheadMinutes = kDefaultWarnAheadMinutes;
   Policy policy;
 
   std::int32_t countdownSecondsInForce() const { return policy.countdownSeconds.value_or(countdownSeconds); }
@@ -82,6 +91,8 @@ struct SettingsInput {
   std::string soundPath;
   bool closePrograms = false;
   bool ctrlHotkeys = false;
+  bool catchUpMissedRuns = false;
+  std::string warnAheadMinutes = {};  // as typed; empty means the default
 };
 
 // Minutes text to countdown seconds: decimal with ".", times 60, rounded to
@@ -100,6 +111,11 @@ std::string CountdownReplacedNotice(std::int32_t seconds);
 // anything: an empty box, a text that is not a number and a countdown
 // outside one second to a day are refused. None when it can be saved.
 std::optional<std::string> CountdownMinutesProblem(std::string_view minutesText);
+
+// What the settings dialog's OK says of the warn-ahead box: whole minutes
+// from 0 to kMaxWarnAheadMinutes pass; an empty box and anything else is
+// refused with the message returned.
+std::optional<std::string> WarnAheadMinutesProblem(std::string_view minutesText);
 
 // Seconds as the dialog shows them in minutes: general format, 15
 // significant digits (90 -> "1.5", 100 -> "1.66666666666667").
@@ -143,8 +159,9 @@ class TaskStore {
   bool FinishInterruptedDelete();
   void SetTaskEnabled(int slot, std::string_view flag);
 
-  // Writes the options. A minutes text that is not a number fails before
-  // anything is written; a countdown out of range is saved as the default,
+  // Writes the options. A minutes text that is not a number, and a
+  // warn-ahead text other than empty or whole minutes from 0 to
+  // kMaxWarnAheadMinutes, fail before anything is written; a countdown out of range is saved as the default,
   // and the notice that says so is returned. An option the policy sets is
   // neither written nor copied: the user's own choice stays as it was.
   std::optional<std::string> SaveSettings(const SettingsInput& input);

@@ -19,7 +19,8 @@ namespace {
 class FakeCounters : public MinuteCounters {
  public:
   std::uint32_t ReadIdleMinutes() override { return 0; }
-  std::uint32_t ReadUptimeMinutes() override { return 0; }
+  std::uint32_t ReadUptimeMinutes() override { return uptime; }
+  std::uint32_t uptime = 0;
 };
 
 class FakeView : public SchedulerView {
@@ -34,6 +35,7 @@ class FakeView : public SchedulerView {
   void ShowMonitoring(bool on) override { monitoringShown = on; }
   void SetTrayTip(std::string_view text) override { tip = text; }
   void OfferToResumeMonitoring(std::string_view notice) override { offers.emplace_back(notice); }
+  void Announce(std::string_view notice) override { announced.emplace_back(notice); }
   void ReportError(std::string_view message) override { errors.emplace_back(message); }
 
   CountdownTexts texts;
@@ -44,6 +46,7 @@ class FakeView : public SchedulerView {
   std::optional<bool> monitoringShown;
   std::string tip;
   Lines offers;
+  Lines announced;
   Lines errors;
 };
 
@@ -1349,6 +1352,65 @@ TEST(SchedulerSimulationTest, EveryDueTaskRunsOnceInEachDueMinuteOverAFortnight)
     }
     EXPECT_EQ(view.errors, Lines{});
   }
+}
+
+// A shutdown or restart task is announced once, the warn-ahead minutes
+// before its countdown, by the matcher the scan uses: at the clock reading
+// that many minutes on, or at the uptime it will then have.
+TEST(SchedulerTest, WarnsAheadOfAShutdownOrRestartOnce) {
+  struct Case {
+    const char* name;
+    std::string schedule, type, flag = "启用";
+    int warnAhead = 5;
+    bool monitoringOff = false;
+    Lines announced;
+  };
+  const Case cases[] = {
+      {"due in five minutes", "每天14时7分", "关闭计算机", "启用", 5, false,
+       {"5分钟后开始关机倒计时（任务：每天14时7分）"}},
+      {"another count of minutes", "每天14时7分", "重启计算机", "启用", 3, false,
+       {"3分钟后开始重启倒计时（任务：每天14时7分）"}},
+      {"a fast shutdown", "一次2024/5/15日14时7分", "快速关机", "启用", 5, false,
+       {"5分钟后开始快速关机倒计时（任务：一次2024/5/15日14时7分）"}},
+      {"after boot, by the uptime to come", "开机0时8分", "快速重启", "启用", 5, false,
+       {"5分钟后开始快速重启倒计时（任务：开机0时8分）"}},
+      {"0 warns of nothing", "每天14时7分", "关闭计算机", "启用", 0, false, {}},
+      {"a disabled task", "每天14时7分", "关闭计算机", "禁用", 5, false, {}},
+      {"monitoring off", "每天14时7分", "关闭计算机", "启用", 5, true, {}},
+      {"a power action that leaves the session", "每天14时7分", "待机计算机", "启用", 5, false, {}},
+      {"not a power task", "每天14时7分", "提醒", "启用", 5, false, {}},
+      {"idle time cannot be foreseen", "空闲8分钟", "关闭计算机", "启用", 5, false, {}},
+      {"due later than the warning", "每天14时9分", "关闭计算机", "启用", 10, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig r;
+    r.settings.warnAheadMinutes = c.warnAhead;
+    r.counters.uptime = 3;
+    r.AddTask(c.schedule, c.type, "", c.flag);
+    r.scheduler.Start();
+    if (c.monitoringOff) r.scheduler.ToggleMonitoring();
+    r.Run(6 * 60 + 50);  // to 14:06:50, before the countdown
+    EXPECT_EQ(r.view.announced, c.announced);
+    EXPECT_FALSE(r.scheduler.counting());
+  }
+}
+
+// A settings dialog held open over the minute to warn in makes up nothing
+// when it closes.
+TEST(SchedulerTest, DoesNotWarnAheadWhileTheScanIsHeld) {
+  Rig r;
+  r.AddTask("每天14时7分", "关闭计算机");
+  r.AddTask("每天14时20分", "重启计算机");
+  r.scheduler.Start();
+  r.Run(8 * 60);
+  r.scheduler.CancelCountdown();
+  r.scheduler.ResumeMonitoring();
+  r.scheduler.SettingsDialogOpened();
+  r.Run(10 * 60);  // over 14:15, the minute to warn of the restart in
+  r.scheduler.SettingsDialogClosed();
+  r.Run(30);
+  EXPECT_EQ(r.view.announced, Lines{"5分钟后开始关机倒计时（任务：每天14时7分）"});
 }
 
 }  // namespace

@@ -29,11 +29,14 @@ std::string Lines(std::initializer_list<std::string_view> lines, std::string_vie
   return text;
 }
 
-auto Copies(const Settings& s) { return std::tie(s.closeProgramsBeforeStandby, s.warningSoundPath, s.countdownSeconds, s.taskCount, s.ctrlOnHotkeys); }
+auto Copies(const Settings& s) {
+  return std::tie(s.closeProgramsBeforeStandby, s.warningSoundPath, s.countdownSeconds, s.taskCount, s.ctrlOnHotkeys,
+                  s.catchUpMissedRuns, s.warnAheadMinutes);
+}
 
 // A key as LoadSettings leaves it, with options that differ from the defaults.
 void PutStore(MemoryStore& key, Settings& settings, const std::vector<TaskRecord>& tasks) {
-  testing::PutStore(key, settings, tasks, {1, "d:\\响铃.wav", 90, 0, 0, false, {}}, 1);
+  testing::PutStore(key, settings, tasks, {1, "d:\\响铃.wav", 90, 0, 0, true, 10, {}}, 1);
 }
 
 std::vector<TaskRecord> NumberedTasks(int count, std::string_view tag) {
@@ -56,10 +59,10 @@ TEST(SettingsFileExportTest, WritesTheLayoutByteForByte) {
             Lines({"2020.05.10", "Zorvik2020任务设置", "导出时间:2024-1-5 13:45:10", "",
                    "soundpath=d:\\响铃.wav", "tishi=90", "shutapp=1", "TaskNum=2", "kaiji=1",
                    "rejian=0", "A1=每天8时0分", "B1=提醒", "C1=下班时间到。", "D1=启用", "A2=",
-                   "B2=", "C2=", "D2="}));
+                   "B2=", "C2=", "D2=", "CatchUpMissed=1", "WarnAheadMinutes=10"}));
 }
 
-TEST(SettingsFileExportTest, AnEmptyStoreEndsWithTheRejianLine) {
+TEST(SettingsFileExportTest, AnEmptyStoreEndsWithTheNewerSettingsAfterTheRejianLine) {
   MemoryStore key;
   Settings settings;
   TaskStore store(key, settings);
@@ -67,7 +70,8 @@ TEST(SettingsFileExportTest, AnEmptyStoreEndsWithTheRejianLine) {
   settings.ctrlOnHotkeys = -1;  // negative numbers keep their sign
 
   const std::string file = ComposeSettingsFile(store, "t");
-  EXPECT_TRUE(file.ends_with("\r\nTaskNum=0\r\nkaiji=1\r\nrejian=-1\r\n")) << file;
+  EXPECT_TRUE(file.ends_with("\r\nTaskNum=0\r\nkaiji=1\r\nrejian=-1\r\nCatchUpMissed=1\r\nWarnAheadMinutes=10\r\n"))
+      << file;
 }
 
 TEST(SettingsFileImportTest, ACountdownOutOfRangeIsImportedAsTheDefaultAndTold) {
@@ -102,7 +106,9 @@ TEST(SettingsFileImportTest, ExportThenResetImportGivesBackTheSameValues) {
   PutStore(target, targetSettings, NumberedTasks(5, "old"));
   target.values["shutapp"] = 0;
   target.values["kaiji"] = 0;
-  targetSettings = {0, "", 60, 5, 1, false, {}};
+  target.values["CatchUpMissed"] = 0;
+  target.values["WarnAheadMinutes"] = 5;
+  targetSettings = {0, "", 60, 5, 1, false, 5, {}};
 
   ImportSettingsFile(targetStore, ParseSettingsFile(file), ImportMode::Reset);
 
@@ -127,13 +133,16 @@ TEST(SettingsFileImportTest, AppendWritesAfterTheExistingTasks) {
   MemoryStore expected;
   Settings expectedSettings;
   PutStore(expected, expectedSettings, tasks);
-  // Settings the file leaves out take their defaults, as they always have.
+  // Settings the file leaves out take their defaults, as they always have;
+  // so do the newer ones, which files of older versions never hold.
   expected.values["shutapp"] = 0;
   expected.values["soundpath"] = std::string();
   expected.values["tishi"] = 30;
   expected.values["kaiji"] = 0;
+  expected.values["CatchUpMissed"] = 0;
+  expected.values["WarnAheadMinutes"] = 5;
   EXPECT_EQ(key.values, expected.values);
-  EXPECT_EQ(Copies(settings), std::make_tuple(0, std::string(), 30, 7, 0));
+  EXPECT_EQ(Copies(settings), std::make_tuple(0, std::string(), 30, 7, 0, false, 5));
 }
 
 TEST(SettingsFileImportTest, ResetRemovesTheSlotsTheFileDoesNotFill) {
@@ -203,6 +212,80 @@ TEST(SettingsFileParseTest, ReadsValuesAsTheFileHasThem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ParseSettingsFile(c.text), c.expected);
+  }
+}
+
+// Older versions read a file thus: each key, a task's "A1=" as much as
+// "tishi=", at its first occurrence anywhere in the text, its value running
+// to the next CR; a missing key gives the default.
+std::map<std::string, std::string> ReadAsOlderVersions(std::string_view file) {
+  const auto valueOf = [&](const std::string& key, std::string fallback) {
+    const std::size_t at = file.find(key);
+    if (at == std::string_view::npos) return fallback;
+    const std::size_t start = at + key.size();
+    return std::string(file.substr(start, file.find('\r', start) - start));
+  };
+  std::map<std::string, std::string> read;
+  for (const char* name : {"soundpath", "tishi", "shutapp", "TaskNum", "kaiji", "rejian"}) {
+    read[name] = valueOf(std::string(name) + "=", "(default)");
+  }
+  const int count = std::stoi(read["TaskNum"]);
+  for (int slot = 1; slot <= count; ++slot) {
+    for (char letter : {'A', 'B', 'C', 'D'}) {
+      const std::string name = TaskValueName(letter, slot);
+      read[name] = valueOf(name + "=", "(missing)");
+    }
+  }
+  return read;
+}
+
+// The newer settings stand on lines of their own after everything an older
+// version reads, and hold none of its keys: such a version reads our export
+// exactly as it reads the same file without them.
+TEST(SettingsFileExportTest, OlderVersionsReadTheExportAsBeforeTheNewerSettings) {
+  MemoryStore key;
+  Settings settings;
+  TaskStore store(key, settings);
+  PutStore(key, settings,
+           {{1, "每天23时0分", "关闭计算机", "", "启用"}, {2, "每天8时0分", "提醒", "WarnAheadMinutes=0", "启用"}});
+  const std::string file = ComposeSettingsFile(store, "2024-1-5 13:45:10");
+  const std::string newer = "CatchUpMissed=1\r\nWarnAheadMinutes=10\r\n";
+  ASSERT_TRUE(file.ends_with(newer));
+  const std::string withoutNewer = file.substr(0, file.size() - newer.size());
+
+  const auto read = ReadAsOlderVersions(file);
+  EXPECT_EQ(read, ReadAsOlderVersions(withoutNewer));
+  EXPECT_EQ(read.at("tishi"), "90");
+  EXPECT_EQ(read.at("rejian"), "0");
+  EXPECT_EQ(read.at("B1"), "关闭计算机");
+  EXPECT_EQ(read.at("C2"), "WarnAheadMinutes=0");
+  // And this version reads each setting from its own line, not from the
+  // reminder text that holds its key.
+  const SettingsFileData data = ParseSettingsFile(file);
+  EXPECT_TRUE(data.catchUpMissedRuns);
+  EXPECT_EQ(data.warnAheadMinutes, 10);
+}
+
+TEST(SettingsFileParseTest, ReadsTheNewerSettingsOnlyFromLinesOfTheirOwn) {
+  struct Case {
+    const char* name;
+    std::string lines;
+    bool catchUp;
+    std::int32_t warnAhead;
+  };
+  const Case cases[] = {
+      {"a file of an older version", "", false, 5},
+      {"both set", Lines({"CatchUpMissed=1", "WarnAheadMinutes=0"}), true, 0},
+      {"inside a task text", Lines({"C1=说明 CatchUpMissed=1 WarnAheadMinutes=30"}), false, 5},
+      {"not numbers", Lines({"CatchUpMissed=yes", "WarnAheadMinutes=abc"}), false, 5},
+      {"out of range", Lines({"WarnAheadMinutes=61"}), false, 5},
+      {"negative", Lines({"WarnAheadMinutes=-5"}), false, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SettingsFileData data = ParseSettingsFile(Lines({"tishi=60", "TaskNum=0"}) + c.lines);
+    EXPECT_EQ(data.catchUpMissedRuns, c.catchUp);
+    EXPECT_EQ(data.warnAheadMinutes, c.warnAhead);
   }
 }
 

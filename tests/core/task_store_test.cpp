@@ -86,14 +86,17 @@ TEST_F(TaskStoreTest, LoadSettingsOnAnEmptyKeyWritesEveryDefault) {
   EXPECT_TRUE(store.LoadSettings().empty());
 
   // The hotkeys come with Ctrl: bare F10 and F11 are every other program's.
-  const Values expected = {{"shutapp", 0},  {"soundpath", std::string()}, {"tishi", 60},
-                           {"TaskNum", 0}, {"kaiji", 0},                  {"rejian", 1}};
+  const Values expected = {{"shutapp", 0},       {"soundpath", std::string()}, {"tishi", 60},
+                           {"TaskNum", 0},       {"kaiji", 0},                  {"rejian", 1},
+                           {"CatchUpMissed", 0}, {"WarnAheadMinutes", 5}};
   EXPECT_EQ(key.values, expected);
   EXPECT_EQ(settings.closeProgramsBeforeStandby, 0);
   EXPECT_EQ(settings.warningSoundPath, "");
   EXPECT_EQ(settings.countdownSeconds, 60);
   EXPECT_EQ(settings.taskCount, 0);
   EXPECT_EQ(settings.ctrlOnHotkeys, 1);
+  EXPECT_FALSE(settings.catchUpMissedRuns);
+  EXPECT_EQ(settings.warnAheadMinutes, 5);
 }
 
 // A store that already holds the hotkey choice keeps it, bare keys included.
@@ -128,14 +131,18 @@ TEST_F(TaskStoreTest, LoadSettingsResetsWrongTypedValuesAndNamesThem) {
                 {"TaskNum", 2},
                 {"kaiji", std::string("yes")},
                 {"rejian", std::string("1")},
+                {"CatchUpMissed", std::string("1")},
+                {"WarnAheadMinutes", std::string("10")},
                 {"A1", std::string()},
                 {"A2", std::string()}};
 
-  EXPECT_EQ(store.LoadSettings(), (std::vector<std::string>{"soundpath", "tishi", "kaiji", "rejian"}));
+  EXPECT_EQ(store.LoadSettings(), (std::vector<std::string>{"soundpath", "tishi", "kaiji", "rejian", "CatchUpMissed",
+                                                            "WarnAheadMinutes"}));
 
-  const Values expected = {{"shutapp", 1}, {"soundpath", std::string()}, {"tishi", 60},
-                           {"TaskNum", 2}, {"kaiji", 0},                 {"rejian", 1},
-                           {"A1", std::string()}, {"A2", std::string()}};
+  const Values expected = {{"shutapp", 1},       {"soundpath", std::string()}, {"tishi", 60},
+                           {"TaskNum", 2},       {"kaiji", 0},                 {"rejian", 1},
+                           {"CatchUpMissed", 0}, {"WarnAheadMinutes", 5},      {"A1", std::string()},
+                           {"A2", std::string()}};
   EXPECT_EQ(key.values, expected);
   EXPECT_EQ(settings.closeProgramsBeforeStandby, 1);
   EXPECT_EQ(settings.warningSoundPath, "");
@@ -553,24 +560,63 @@ TEST(CountdownMinutesTextTest, MatchesTheRuntimesFormattingOfTheQuotient) {
 
 TEST_F(TaskStoreTest, SaveSettingsWritesOptionsAndCopies) {
   store.LoadSettings();
-  SettingsInput input{true, "1.5", "c:\\warn.wav", true, true};
+  SettingsInput input{true, "1.5", "c:\\warn.wav", true, true, true, "0"};
 
   EXPECT_EQ(store.SaveSettings(input), std::nullopt);
 
-  const Values expected = {{"shutapp", 1}, {"soundpath", std::string("c:\\warn.wav")}, {"tishi", 90},
-                           {"TaskNum", 0}, {"kaiji", 1},                               {"rejian", 1}};
+  const Values expected = {{"shutapp", 1},       {"soundpath", std::string("c:\\warn.wav")}, {"tishi", 90},
+                           {"TaskNum", 0},       {"kaiji", 1},                               {"rejian", 1},
+                           {"CatchUpMissed", 1}, {"WarnAheadMinutes", 0}};
   EXPECT_EQ(key.values, expected);
   EXPECT_EQ(settings.closeProgramsBeforeStandby, 1);
   EXPECT_EQ(settings.warningSoundPath, "c:\\warn.wav");
   EXPECT_EQ(settings.countdownSeconds, 90);
   EXPECT_EQ(settings.ctrlOnHotkeys, 1);
+  EXPECT_TRUE(settings.catchUpMissedRuns);
+  EXPECT_EQ(settings.warnAheadMinutes, 0);
 
-  input = {false, "", "c:\\warn.wav", false, false};
+  input = {false, "", "c:\\warn.wav", false, false, false, "60"};
   EXPECT_EQ(store.SaveSettings(input), std::nullopt);
   EXPECT_EQ(key.ReadInteger("kaiji"), 0);
   EXPECT_EQ(key.ReadInteger("tishi"), 60);
+  EXPECT_EQ(key.ReadInteger("CatchUpMissed"), 0);
+  EXPECT_EQ(key.ReadInteger("WarnAheadMinutes"), 60);
   EXPECT_EQ(settings.closeProgramsBeforeStandby, 0);
   EXPECT_EQ(settings.ctrlOnHotkeys, 0);
+  EXPECT_FALSE(settings.catchUpMissedRuns);
+  EXPECT_EQ(settings.warnAheadMinutes, 60);
+}
+
+// The warn-ahead box takes whole minutes up to an hour; the dialog refuses
+// anything else at the box, and a save that gets one anyway writes nothing.
+TEST_F(TaskStoreTest, WarnAheadMinutesOutsideZeroToAnHourAreRefused) {
+  for (const std::string_view good : {"0", "5", "60"}) EXPECT_EQ(WarnAheadMinutesProblem(good), std::nullopt) << good;
+  for (const std::string_view bad : {"61", "-1", "1.5", "abc", "007", " 5"}) {
+    EXPECT_EQ(WarnAheadMinutesProblem(bad), "提前提醒的分钟数应为0到60之间的整数，0为不提醒") << bad;
+  }
+  EXPECT_EQ(WarnAheadMinutesProblem(""), "请填写提前提醒的分钟数，0为不提醒");
+
+  store.LoadSettings();
+  const Values before = key.values;
+  EXPECT_EQ(ErrorText([&] { store.SaveSettings({true, "2", "x", true, true, true, "61"}); }),
+            "提前提醒的分钟数应为0到60之间的整数，0为不提醒");
+  EXPECT_EQ(key.values, before);
+  EXPECT_EQ(settings.warnAheadMinutes, 5);
+}
+
+// A count out of range, hand-edited into the store, would warn hours ahead
+// or after the fact: it is reset as a wrong type is.
+TEST_F(TaskStoreTest, LoadSettingsResetsAWarnAheadOutOfRange) {
+  for (const std::int32_t stored : {-1, 61, 100000}) {
+    key.values = {{"WarnAheadMinutes", stored}};
+    EXPECT_EQ(store.LoadSettings(), (std::vector<std::string>{"WarnAheadMinutes"})) << stored;
+    EXPECT_EQ(settings.warnAheadMinutes, 5);
+    EXPECT_EQ(key.ReadInteger("WarnAheadMinutes"), 5);
+  }
+  key.values = {{"WarnAheadMinutes", 60}, {"CatchUpMissed", 1}};
+  EXPECT_TRUE(store.LoadSettings().empty());
+  EXPECT_EQ(settings.warnAheadMinutes, 60);
+  EXPECT_TRUE(settings.catchUpMissedRuns);
 }
 
 // A countdown that ends before it can be cancelled, or lasts past a day, is

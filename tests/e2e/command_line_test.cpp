@@ -33,11 +33,14 @@ constexpr int kSettingsCancel = 212;
 constexpr char kTwoTasksExported[] =
     "soundpath=C:\\警告.wav\r\ntishi=90\r\nshutapp=1\r\nTaskNum=2\r\nkaiji=0\r\nrejian=0\r\n"
     "A1=每天8时0分\r\nB1=提醒\r\nC1=下班时间到。\r\nD1=启用\r\n"
-    "A2=空闲10分钟\r\nB2=关闭计算机\r\nC2=\r\nD2=禁用\r\n";
-// A file to import: other settings and one task.
+    "A2=空闲10分钟\r\nB2=关闭计算机\r\nC2=\r\nD2=禁用\r\n"
+    "CatchUpMissed=0\r\nWarnAheadMinutes=5\r\n";
+// A file to import: other settings and one task, as an older version wrote it.
 constexpr char kOneTaskFile[] =
     "soundpath=\r\ntishi=30\r\nshutapp=0\r\nTaskNum=1\r\nkaiji=0\r\nrejian=1\r\n"
     "A1=每周1日9时0分\r\nB1=提醒\r\nC1=周会\r\nD1=启用\r\n";
+// Its settings after the six, which the import gives their defaults.
+constexpr char kNewerSettingsExported[] = "CatchUpMissed=0\r\nWarnAheadMinutes=5\r\n";
 
 std::wstring Quoted(const std::filesystem::path& path) { return L"\"" + path.wstring() + L"\""; }
 
@@ -111,7 +114,8 @@ class CommandLineTest : public ::testing::Test {
   static void StoreTwoTasks() {
     Store({{L"soundpath", L"C:\\警告.wav"}, {L"tishi", 90ul}, {L"shutapp", 1ul}, {L"TaskNum", 2ul}, {L"kaiji", 0ul},
            {L"rejian", 0ul}, {L"A1", L"每天8时0分"}, {L"B1", L"提醒"}, {L"C1", L"下班时间到。"}, {L"D1", L"启用"},
-           {L"A2", L"空闲10分钟"}, {L"B2", L"关闭计算机"}, {L"C2", L""}, {L"D2", L"禁用"}});
+           {L"A2", L"空闲10分钟"}, {L"B2", L"关闭计算机"}, {L"C2", L""}, {L"D2", L"禁用"},
+           {L"CatchUpMissed", 0ul}, {L"WarnAheadMinutes", 5ul}});
   }
 
   // Runs the program as a script would: waits for it, and returns its exit code.
@@ -211,7 +215,7 @@ TEST_F(CommandLineTest, ImportAppendsOrReplacesAndRefusesWhatIsNoSettingsFile) {
   EXPECT_EQ(FindProcessWindow(running_->id(), L"#32770"), nullptr) << "/quiet, and still a box";
   // The running program took the imported settings as well.
   EXPECT_EQ(Run(L"/export " + Quoted(folder_ / L"after.txt")), 0u);
-  EXPECT_EQ(Exported(folder_ / L"after.txt"), kOneTaskFile);
+  EXPECT_EQ(Exported(folder_ / L"after.txt"), std::string(kOneTaskFile) + kNewerSettingsExported);
 }
 
 TEST_F(CommandLineTest, WrongArgumentsShowTheUsageUnlessQuiet) {

@@ -234,6 +234,25 @@ TEST_F(RunningTest, CancelRunsNothingAndOffersToResumeMonitoringInABalloon) {
   EXPECT_TRUE(WaitFor([] { return HasTip(L"Zorvik2024-禁用"); }));
 }
 
+// A shutdown task five minutes off (the warning's default) is announced in
+// a balloon at the tray icon. The balloon asks nothing: a click on it leaves
+// monitoring switched off, unlike the offer a cancel makes.
+TEST_F(RunningTest, AShutdownFiveMinutesOffIsAnnouncedInABalloonThatAsksNothing) {
+  Store({{L"每天14时42分", L"关闭计算机", L""}});
+  HWND main = Start();
+  const std::wstring notice = L"5分钟后开始关机倒计时（任务：每天14时42分）";
+  ASSERT_TRUE(WaitFor([&] { return HasTip(notice); })) << "no balloon";
+  Sleep(300);
+  testing::SaveScreenshot("warn-ahead-balloon");
+  EXPECT_FALSE(IsWindowVisible(main)) << "the countdown is still five minutes off";
+
+  PostMessageW(main, WM_COMMAND, 101, 0);  // 启用监控(&E)
+  EXPECT_TRUE(WaitFor([] { return HasTip(L"Zorvik2024-禁用"); }));
+  SendMessageW(main, kTrayCallback, 100, NIN_BALLOONUSERCLICK);
+  EXPECT_TRUE(HasTip(L"Zorvik2024-禁用")) << "a click on the announcement switched monitoring on";
+  EXPECT_EQ(Recorded(), Lines{});
+}
+
 // The administrator's countdown and forbidden cancel, written with reg.exe
 // where Group Policy writes them (the countdown in the machine's hive, the
 // cancel in the user's): the window counts the policy's seconds, not the

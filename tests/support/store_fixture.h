@@ -18,7 +18,9 @@ inline void PutStore(MemoryStore& key, Settings& copies, const std::vector<TaskR
                 {std::string(kWarningSoundValue), options.warningSoundPath},
                 {std::string(kCountdownSecondsValue), options.countdownSeconds},
                 {std::string(kShowBootTimeValue), showBootTime},
-                {std::string(kCtrlOnHotkeysValue), options.ctrlOnHotkeys}};
+                {std::string(kCtrlOnHotkeysValue), options.ctrlOnHotkeys},
+                {std::string(kCatchUpMissedValue), options.catchUpMissedRuns ? 1 : 0},
+                {std::string(kWarnAheadMinutesValue), options.warnAheadMinutes}};
   for (std::size_t i = 0; i < tasks.size(); ++i) {
     const int slot = static_cast<int>(i) + 1;
     key.values[TaskValueName('A', slot)] = tasks[i].scheduleText;

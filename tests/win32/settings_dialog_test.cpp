@@ -139,7 +139,7 @@ class SettingsDialogTest : public StoreTest {
 TEST_F(SettingsDialogTest, OpensWithTheListedTasksAndTheStoredOptions) {
   key.values["A4"] = std::string();  // an unused slot is counted but not listed
   key.values["TaskNum"] = 4;
-  settings = {1, "D:\\响铃.wav", 90, 4, 1, false, {}};
+  settings = {1, "D:\\响铃.wav", 90, 4, 1, true, 10, {}};
   key.values["kaiji"] = 1;
   runKey.values["Vevidi"] = std::string("\"") + kExePath + "\"";
   Open();
@@ -157,7 +157,9 @@ TEST_F(SettingsDialogTest, OpensWithTheListedTasksAndTheStoredOptions) {
 
   EXPECT_EQ(WindowText(Item(D::CountdownMinutesEdit)), L"1.5");
   EXPECT_EQ(WindowText(Item(D::SoundPathEdit)), L"D:\\响铃.wav");
-  for (int box : {D::BootTimeBox, D::AutostartBox, D::CtrlHotkeysBox, D::CloseProgramsBox}) EXPECT_TRUE(IsChecked(Item(box))) << box;
+  EXPECT_EQ(WindowText(Item(D::WarnAheadMinutesEdit)), L"10");
+  for (int box : {D::BootTimeBox, D::AutostartBox, D::CtrlHotkeysBox, D::CloseProgramsBox, D::CatchUpMissedBox})
+    EXPECT_TRUE(IsChecked(Item(box))) << box;
 
   EXPECT_EQ(LayoutProblems(dialog->hwnd()), std::vector<std::string>{});
   SaveScreenshot("settings-dialog", dialog->hwnd());
@@ -198,6 +200,8 @@ TEST_F(SettingsDialogTest, OkSavesTheOptionsAndCancelDoesNot) {
   SetText(Item(D::SoundPathEdit), L"C:\\声音.wav");
   SetChecked(Item(D::AutostartBox), true);
   SetChecked(Item(D::CloseProgramsBox), true);
+  SetChecked(Item(D::CatchUpMissedBox), true);
+  SetText(Item(D::WarnAheadMinutesEdit), L"0");
   Click(Item(D::OkButton));
 
   EXPECT_FALSE(dialog->IsOpen());
@@ -206,6 +210,10 @@ TEST_F(SettingsDialogTest, OkSavesTheOptionsAndCancelDoesNot) {
   EXPECT_EQ(std::get<std::int32_t>(key.values["tishi"]), 150);
   EXPECT_EQ(settings.warningSoundPath, "C:\\声音.wav");
   EXPECT_EQ(std::get<std::int32_t>(key.values["shutapp"]), 1);
+  EXPECT_EQ(std::get<std::int32_t>(key.values["CatchUpMissed"]), 1);
+  EXPECT_EQ(std::get<std::int32_t>(key.values["WarnAheadMinutes"]), 0);
+  EXPECT_TRUE(settings.catchUpMissedRuns);
+  EXPECT_EQ(settings.warnAheadMinutes, 0);
   EXPECT_EQ(logonTasks.Command(), std::string("\"") + kExePath + "\"");
   EXPECT_FALSE(runKey.HasValue("Vevidi"));
 
@@ -218,26 +226,34 @@ TEST_F(SettingsDialogTest, OkSavesTheOptionsAndCancelDoesNot) {
   EXPECT_EQ(host.resumes, 2);
 }
 
-TEST_F(SettingsDialogTest, AMinutesTextThatCannotBeACountdownIsRefusedAtItsBox) {
-  const std::pair<const wchar_t*, const wchar_t*> cases[] = {
-      {L"", L"请填写关机前等待的分钟数"},
-      {L"1..5", L"关机前等待的分钟数只能是数字，如 1 或 0.5"},
-      {L"0", L"关机前等待时间应在1秒到24小时之间"},
+// The countdown and the warn-ahead minutes are refused at their boxes.
+TEST_F(SettingsDialogTest, AMinutesTextThatCannotBeSavedIsRefusedAtItsBox) {
+  const struct {
+    int box;
+    const wchar_t* text;
+    const wchar_t* message;
+    const char* screenshot;
+  } cases[] = {
+      {D::CountdownMinutesEdit, L"", L"请填写关机前等待的分钟数", "settings-countdown-refusal"},
+      {D::CountdownMinutesEdit, L"1..5", L"关机前等待的分钟数只能是数字，如 1 或 0.5", nullptr},
+      {D::CountdownMinutesEdit, L"0", L"关机前等待时间应在1秒到24小时之间", nullptr},
+      {D::WarnAheadMinutesEdit, L"", L"请填写提前提醒的分钟数，0为不提醒", nullptr},
+      {D::WarnAheadMinutesEdit, L"61", L"提前提醒的分钟数应为0到60之间的整数，0为不提醒", "settings-warn-ahead-refusal"},
   };
-  for (const auto& [text, message] : cases) {
+  for (const auto& c : cases) {
     Open();
     const auto before = key.values;
-    SetText(Item(D::CountdownMinutesEdit), text);
+    SetText(Item(c.box), c.text);
     Click(Item(D::OkButton));
-    EXPECT_EQ(FieldMessageOf(dialog->hwnd()), message);
-    EXPECT_TRUE(FieldMessagePointsAt(dialog->hwnd(), Item(D::CountdownMinutesEdit)));
-    EXPECT_EQ(GetFocus(), Item(D::CountdownMinutesEdit));
+    EXPECT_EQ(FieldMessageOf(dialog->hwnd()), c.message);
+    EXPECT_TRUE(FieldMessagePointsAt(dialog->hwnd(), Item(c.box)));
+    EXPECT_EQ(GetFocus(), Item(c.box));
     EXPECT_TRUE(dialog->IsOpen());
     EXPECT_EQ(key.values, before);
     EXPECT_TRUE(host.maxima.empty());
-    if (*text == L'\0') {
+    if (c.screenshot) {
       Pump();
-      SaveScreenshot("settings-countdown-refusal", dialog->hwnd());
+      SaveScreenshot(c.screenshot, dialog->hwnd());
     }
     Click(Item(D::CancelButton));
   }
@@ -751,7 +767,8 @@ TEST_F(ImportExportTest, ExportWritesTheFileInGbkByteForByte) {
             "\r\n\r\nsoundpath=\r\ntishi=90\r\nshutapp=0\r\nTaskNum=3\r\nkaiji=0\r\nrejian=1\r\n"
             "A1=每天8时0分\r\nB1=提醒\r\nC1=下班时间到。\r\nD1=启用\r\n"
             "A2=每周7日22时5分\r\nB2=关闭计算机\r\nC2=\r\nD2=禁用\r\n"
-            "A3=空闲10分钟\r\nB3=打开文件\r\nC3=C:\\a.mp3\r\nD3=启用\r\n");
+            "A3=空闲10分钟\r\nB3=打开文件\r\nC3=C:\\a.mp3\r\nD3=启用\r\n"
+            "CatchUpMissed=0\r\nWarnAheadMinutes=5\r\n");
 }
 
 TEST_F(ImportExportTest, AFailedExportSaysSoAndLeavesTheOldFileWhole) {
