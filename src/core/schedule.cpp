@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "calendar.h"
 #include "error.h"
 
 namespace zorvik {
@@ -147,6 +148,101 @@ bool ScheduleIsDue(const Schedule& s, const ClockReading& clock, MinuteCounters&
     }
   }
   return false;
+}
+
+namespace {
+
+// Clock-kind schedules never ask for the counters.
+class NoCounters final : public MinuteCounters {
+ public:
+  std::uint32_t ReadIdleMinutes() override { return 0; }
+  std::uint32_t ReadUptimeMinutes() override { return 0; }
+};
+
+bool IsDate(int year, int month, int day) {
+  if (month < 1 || month > 12 || day < 1) return false;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return day <= (month == 2 && !leap ? 28 : DaysInMonth(month));
+}
+
+// The minutes a walk looks ahead: far enough for every due minute a valid
+// schedule can have, 29 February included (eight years apart around 2100).
+constexpr int kYearsAhead = 9;
+
+}  // namespace
+
+std::optional<ClockReading> NextDueMinute(const Schedule& s, const ClockReading& from,
+                                          const ShortDateFormat& dateFormat) {
+  NoCounters counters;
+  const std::int64_t fromMinute = std::int64_t{from.hour} * 60 + from.minute;
+  // The reading at `minuteOfDay` on a date, with its day of the week.
+  const auto at = [](int year, int month, int day, std::int64_t minuteOfDay) {
+    return MinutesAfter(ClockReading{year, month, 0, day, 0, 0}, minuteOfDay);
+  };
+  // A candidate counts only when it has not passed and the matcher agrees.
+  const auto due = [&](const ClockReading& candidate) {
+    return MinutesBetween(from, candidate) >= 0 && ScheduleIsDue(s, candidate, counters, dateFormat);
+  };
+
+  if (s.kind == ScheduleKind::Interval) {
+    // Due where the minute of the day lies a whole number of steps from the
+    // start, so the steps start afresh from the same place each day: today
+    // from now on, else tomorrow's first such minute, else never.
+    if (s.n.value() == 0) ScheduleIsDue(s, from, counters, dateFormat);  // throws as the scan does
+    const std::int64_t step = s.n.value() < 0 ? -std::int64_t{s.n.value()} : s.n.value();
+    const std::int64_t start = MinutesOf(s);
+    for (int dayAhead = 0; dayAhead < 2; ++dayAhead) {
+      const std::int64_t first = dayAhead == 0 ? fromMinute : 0;
+      const std::int64_t minute = first + (((start - first) % step) + step) % step;
+      if (minute >= 24 * 60) continue;
+      const ClockReading candidate = MinutesAfter(from, dayAhead * 24 * 60 + minute - fromMinute);
+      if (due(candidate)) return candidate;
+    }
+    return std::nullopt;
+  }
+
+  // Every other clock kind is due at one minute of the days it names.
+  const std::int64_t minuteOfDay = MinutesOf(s);
+  if (minuteOfDay < 0 || minuteOfDay >= 24 * 60) return std::nullopt;
+  const auto onDate = [&](int year, int month, int day) -> std::optional<ClockReading> {
+    if (!IsDate(year, month, day)) return std::nullopt;
+    const ClockReading candidate = at(year, month, day, minuteOfDay);
+    if (due(candidate)) return candidate;
+    return std::nullopt;
+  };
+  switch (s.kind) {
+    case ScheduleKind::Daily:
+    case ScheduleKind::Weekly:
+      for (int dayAhead = 0; dayAhead <= 7; ++dayAhead) {
+        const ClockReading day = MinutesAfter(from, dayAhead * 24 * 60 - fromMinute);
+        if (auto found = onDate(day.year, day.month, day.day)) return found;
+      }
+      return std::nullopt;
+    case ScheduleKind::Monthly:
+      for (int monthAhead = 0; monthAhead <= 12; ++monthAhead) {
+        const int months = from.month - 1 + monthAhead;
+        if (auto found = onDate(from.year + months / 12, months % 12 + 1, s.day.value())) return found;
+      }
+      return std::nullopt;
+    case ScheduleKind::Yearly:
+      for (int yearAhead = 0; yearAhead <= kYearsAhead; ++yearAhead) {
+        if (auto found = onDate(from.year + yearAhead, s.month.value(), s.day.value())) return found;
+      }
+      return std::nullopt;
+    case ScheduleKind::Once:
+      // A date without its year is read into the year of the reading, so
+      // it may come again next year.
+      for (int yearAhead = 0; yearAhead <= 1; ++yearAhead) {
+        const CalendarDate date = StrToDate(s.date, dateFormat, from.year + yearAhead);
+        if (auto found = onDate(date.year, date.month, date.day)) return found;
+      }
+      return std::nullopt;
+    case ScheduleKind::Idle:
+    case ScheduleKind::AfterBoot:
+    case ScheduleKind::Interval:
+      break;
+  }
+  return std::nullopt;
 }
 
 }  // namespace zorvik
