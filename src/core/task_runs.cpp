@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "calendar.h"
 #include "error.h"
 
 namespace zorvik {
@@ -57,8 +58,12 @@ const HistoryEntry* LastRuns::Of(const TaskRecord& task) const {
 TaskRuns RunsOf(const TaskRecord& task, const ClockReading& now, const ShortDateFormat& dateFormat,
                 const LastRuns& lastRuns) {
   TaskRuns runs;
-  runs.nextRun = NextRunText(task, now, dateFormat, runs.nextRunAt);
-  if (const HistoryEntry* last = lastRuns.Of(task)) {
+  const HistoryEntry* last = lastRuns.Of(task);
+  // A task has one turn in each minute: one that has had it in this minute
+  // runs next in a later one.
+  const bool hadThisMinute = last && MinutesBetween(last->when, now) == 0;
+  runs.nextRun = NextRunText(task, hadThisMinute ? MinutesAfter(now, 1) : now, dateFormat, runs.nextRunAt);
+  if (last) {
     runs.lastRunAt = last->when;
     runs.lastRun = DateTimeText(last->when, dateFormat);
     runs.lastResult = RunOutcomeText(last->outcome);

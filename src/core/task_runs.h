@@ -42,6 +42,7 @@ class LastRuns {
 // "空闲N分钟后" for a task of the counters, "已禁用" unless the flag is
 // exactly "启用" (the scan runs no other), "无" when no run is to come,
 // and "有误：" with the reason for a record the scan reports and never runs.
+// The next run may be this minute, unless the task has had its turn in it.
 // Last result: the outcome, with the reason after "失败"; both last columns
 // are empty for a task that has not run yet.
 TaskRuns RunsOf(const TaskRecord& task, const ClockReading& now, const ShortDateFormat& dateFormat,

@@ -100,7 +100,12 @@ TEST(LastRunTest, TheNewestEntryWithTheTasksTextsCountsWhateverItsNumber) {
   const TaskRecord backup = Task("每天8时5分", "启用", "备份文件夹", "C:\\a*D:\\b*1");
   const TaskRecord edited = Task("每天9时0分", "启用", "提醒", "喝水");
   const TaskRecord never = Task("每周1日8时5分");
+  const TaskRecord ranThisMinute = Task("每天22时30分", "启用", "提醒", "现在");
+  HistoryEntry thisMinute = Entry(31, 4, ranThisMinute, RunOutcome::Succeeded);
+  thisMinute.when.hour = 22;
+  thisMinute.when.minute = 30;
   const std::vector<HistoryEntry> newestFirst = {
+      thisMinute,
       Entry(30, 0, {}, RunOutcome::ClockChanged),
       // Ran as task 3 before the task above it was deleted.
       Entry(30, 3, reminder, RunOutcome::Succeeded),
@@ -120,6 +125,9 @@ TEST(LastRunTest, TheNewestEntryWithTheTasksTextsCountsWhateverItsNumber) {
   // An edit makes another task: it has not run yet.
   EXPECT_EQ(last(edited), " | ");
   EXPECT_EQ(last(never), " | ");
+  // Its turn in this minute taken, the task runs next tomorrow.
+  EXPECT_EQ(RunsOf(ranThisMinute, kSat2230, kYmdSlash, lastRuns).nextRun, "2026/2/1 22:30");
+  EXPECT_EQ(NextRun(ranThisMinute), "2026/1/31 22:30");
 }
 
 TEST(TaskListRunsTest, TheRunColumnsStayWithTheirRowsAndSortByTime) {
