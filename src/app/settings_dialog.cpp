@@ -38,7 +38,8 @@ constexpr std::array<Column, 8> kColumns = {{{L"序号", 40},
                                             {L"上次运行", 120},
                                             {L"上次结果", 120}}};
 constexpr int kListWidth = [] {
-  int width = 5;  // the list's borders
+  // The borders and a vertical scroll bar: a long list scrolls only up and down.
+  int width = 5 + 17;
   for (const Column& column : kColumns) width += column.width;
   return width;
 }();
