@@ -61,7 +61,7 @@ bool Negative(const ScheduleNumber& field) {
   return v && *v < 0;
 }
 
-int DaysInMonth(int month) {
+int DaysInLeapYearMonth(int month) {
   constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};  // a leap year's
   return kDays[month - 1];
 }
@@ -84,7 +84,7 @@ std::string WhyNeverDue(const Schedule& s) {
     case ScheduleKind::Yearly:
       if (Outside(s.month, 1, 12)) return "月应为1到12";
       if (Outside(s.day, 1, 31)) return "日应为1到31";
-      if (s.month.converted() && s.day.converted() && *s.day.converted() > DaysInMonth(*s.month.converted()))
+      if (s.month.converted() && s.day.converted() && *s.day.converted() > DaysInLeapYearMonth(*s.month.converted()))
         return IntToStr(*s.month.converted()) + "月没有" + IntToStr(*s.day.converted()) + "日";
       break;
     case ScheduleKind::AfterBoot:
@@ -160,13 +160,11 @@ class NoCounters final : public MinuteCounters {
 };
 
 bool IsDate(int year, int month, int day) {
-  if (month < 1 || month > 12 || day < 1) return false;
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return day <= (month == 2 && !leap ? 28 : DaysInMonth(month));
+  return month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month);
 }
 
-// The minutes a walk looks ahead: far enough for every due minute a valid
-// schedule can have, 29 February included (eight years apart around 2100).
+// How many years the yearly walk looks ahead: far enough for 29 February,
+// eight years apart around 2100.
 constexpr int kYearsAhead = 9;
 
 }  // namespace
@@ -188,9 +186,13 @@ std::optional<ClockReading> NextDueMinute(const Schedule& s, const ClockReading&
     // Due where the minute of the day lies a whole number of steps from the
     // start, so the steps start afresh from the same place each day: today
     // from now on, else tomorrow's first such minute, else never.
-    if (s.n.value() == 0) ScheduleIsDue(s, from, counters, dateFormat);  // throws as the scan does
-    const std::int64_t step = s.n.value() < 0 ? -std::int64_t{s.n.value()} : s.n.value();
-    const std::int64_t start = MinutesOf(s);
+    const std::int64_t start = MinutesOf(s);  // the fields in the order the matcher reads them
+    const std::int64_t n = s.n.value();
+    if (n == 0) {
+      ScheduleIsDue(s, from, counters, dateFormat);  // fails as it does for the scan
+      return std::nullopt;
+    }
+    const std::int64_t step = n < 0 ? -n : n;
     for (int dayAhead = 0; dayAhead < 2; ++dayAhead) {
       const std::int64_t first = dayAhead == 0 ? fromMinute : 0;
       const std::int64_t minute = first + (((start - first) % step) + step) % step;
