@@ -206,7 +206,7 @@ void MainWindow::OnCreate() {
   } catch (const std::exception& error) {
     ShowErrorBox(nullptr, error);
   }
-  settingsOpener_.emplace(instance_, SettingsContext{*store_, *autostart_, OsMajorVersion(), *this});
+  settingsOpener_.emplace(instance_, SettingsContext{*store_, *autostart_, OsMajorVersion(), *this, *parts_.clock, *history_});
 
   try {
     // The uptime asks the session services, a library the idle program

@@ -26,9 +26,25 @@ struct Column {
   const wchar_t* header;
   int width;
 };
-// 时间 holds a one-off task's date and time whole ("一次2024/12/31日23时59分").
-constexpr std::array<Column, 5> kColumns = {
-    {{L"序号", 40}, {L"时间", 180}, {L"任务", 90}, {L"任务属性", 140}, {L"是否启用", 70}}};
+// 时间 holds a one-off task's date and time whole ("一次2024/12/31日23时59分");
+// the run columns a date and time ("2024/12/31 23:59") and a failure with
+// a short reason ("失败：找不到文件").
+constexpr std::array<Column, 8> kColumns = {{{L"序号", 40},
+                                            {L"时间", 180},
+                                            {L"任务", 90},
+                                            {L"任务属性", 120},
+                                            {L"是否启用", 70},
+                                            {L"下次运行", 120},
+                                            {L"上次运行", 120},
+                                            {L"上次结果", 120}}};
+constexpr int kListWidth = [] {
+  // The borders and a vertical scroll bar: a long list scrolls only up and down.
+  int width = 5 + 17;
+  for (const Column& column : kColumns) width += column.width;
+  return width;
+}();
+// The buttons at the right-hand edge stay there as the list widens the dialog.
+constexpr int kRightShift = kListWidth - 525;
 
 // The minutes box takes digits, "." and backspace as they are typed.
 LRESULT CALLBACK MinutesFilter(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
@@ -56,7 +72,7 @@ LRESULT CALLBACK ListKeys(HWND list, UINT message, WPARAM wParam, LPARAM lParam,
 SettingsDialog::SettingsDialog(HINSTANCE instance, const SettingsContext& context, SortDirection& sortDirection)
     : Form(instance), context_(context), sortDirection_(sortDirection) {
   context_.host.PauseScan();
-  CreateForm(kClassName, nullptr, L"设置", 541, 524);
+  CreateForm(kClassName, nullptr, L"设置", kListWidth + 16, 524);
   ShowStore();
   SetChecked(Item(AutostartBox), context_.autostart.IsOn());
   ShowWindow(hwnd_, SW_SHOW);
@@ -71,7 +87,7 @@ void SettingsDialog::Build() {
   // Rows are never edited in place: a row's number is the only link to its task.
   HWND list = AddControl(WC_LISTVIEWW, L"",
                          WS_TABSTOP | WS_BORDER | WS_CLIPSIBLINGS | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
-                         TaskListView, 8, 8, 525, 258);
+                         TaskListView, 8, 8, kListWidth, 258);
   ListView_SetExtendedListViewStyle(list, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
   late::SetWindowSubclass(list, ListKeys, 0, 0);
   for (std::size_t i = 0; i < kColumns.size(); ++i) {
@@ -90,8 +106,8 @@ void SettingsDialog::Build() {
   AddControl(WC_BUTTONW, L"添加(&A)", button, AddButton, 8, 274, 80, 26);
   AddControl(WC_BUTTONW, L"修改(&M)", button, ModifyButton, 96, 274, 80, 26);
   AddControl(WC_BUTTONW, L"删除(&D)", button, DeleteButton, 184, 274, 80, 26);
-  AddControl(WC_BUTTONW, L"导入(&I)", button, ImportButton, 365, 274, 80, 26);
-  AddControl(WC_BUTTONW, L"导出(&O)", button, ExportButton, 453, 274, 80, 26);
+  AddControl(WC_BUTTONW, L"导入(&I)", button, ImportButton, 365 + kRightShift, 274, 80, 26);
+  AddControl(WC_BUTTONW, L"导出(&O)", button, ExportButton, 453 + kRightShift, 274, 80, 26);
 
   const DWORD check = WS_TABSTOP | BS_AUTOCHECKBOX;
   const auto label = [&](const wchar_t* text, int x, int y, int width) {
@@ -125,10 +141,10 @@ void SettingsDialog::Build() {
   for (const auto& [id, y] : notes)
     ShowWindow(AddControl(WC_STATICW, L"由管理员策略管理", SS_LEFT | SS_NOPREFIX, id, 408, y + 3, 125, 16), SW_HIDE);
 
-  AddControl(WC_BUTTONW, L"确定(&O)", button, OkButton, 356, 484, 85, 28);
+  AddControl(WC_BUTTONW, L"确定(&O)", button, OkButton, 356 + kRightShift, 484, 85, 28);
   SetHint(Item(OkButton), "仅对本机设置");
   // Enter with no other button focused cancels: options are saved only on purpose.
-  AddControl(WC_BUTTONW, L"取消(&C)", WS_TABSTOP | BS_DEFPUSHBUTTON, CancelButton, 448, 484, 85, 28);
+  AddControl(WC_BUTTONW, L"取消(&C)", WS_TABSTOP | BS_DEFPUSHBUTTON, CancelButton, 448 + kRightShift, 484, 85, 28);
   SetHint(Item(CancelButton), "取消本次操作");
   SendMessageW(hwnd_, DM_SETDEFID, CancelButton, 0);
 }
@@ -200,15 +216,16 @@ void SettingsDialog::ShowRows(std::optional<int> selectSlot) {
   SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
   int index = 0;
   for (const TaskRecord& row : list_.rows()) {
-    const std::array<std::wstring, 5> texts = {std::to_wstring(row.slot), Widen(row.scheduleText),
-                                               Widen(row.taskTypeName), Widen(row.taskArgument),
-                                               Widen(row.enableFlag)};
+    const TaskRuns& runs = list_.runs(static_cast<std::size_t>(index));
+    const std::array<std::wstring, kColumns.size()> texts = {
+        std::to_wstring(row.slot), Widen(row.scheduleText), Widen(row.taskTypeName), Widen(row.taskArgument),
+        Widen(row.enableFlag),     Widen(runs.nextRun),     Widen(runs.lastRun),     Widen(runs.lastResult)};
     LVITEMW item{};
     item.mask = LVIF_TEXT;
     item.iItem = index;
     item.pszText = const_cast<wchar_t*>(texts[0].c_str());
     SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
-    for (int column = 1; column < 5; ++column) {
+    for (int column = 1; column < static_cast<int>(texts.size()); ++column) {
       item.iSubItem = column;
       item.pszText = const_cast<wchar_t*>(texts[static_cast<std::size_t>(column)].c_str());
       SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
@@ -222,6 +239,10 @@ void SettingsDialog::ShowRows(std::optional<int> selectSlot) {
   InvalidateRect(list, nullptr, TRUE);
   ShowSortArrow();
   ShowRowButtons();
+}
+
+void SettingsDialog::RefreshRuns() {
+  list_.RefreshRuns(context_.clock.Now(), context_.clock.DateFormat(), context_.history.Newest());
 }
 
 void SettingsDialog::ShowSortArrow() {
@@ -344,6 +365,7 @@ void SettingsDialog::TaskWritten(const TaskRecord& row) {
   HideEnableBox();
   const auto selected = SelectedSlot();
   list_.TaskWritten(row);
+  RefreshRuns();
   ShowRows(selected);
   ListView_EnsureVisible(Item(TaskListView), static_cast<int>(*list_.RowOf(row.slot)), FALSE);
 }
@@ -410,6 +432,7 @@ void SettingsDialog::OnDelete() {
   context_.store.DeleteTask(*slot);
   list_.TaskDeleted(*slot);
   for (const auto& editor : editors_) editor->TaskDeleted(*slot);
+  RefreshRuns();
   ShowRows();
 }
 
@@ -438,13 +461,19 @@ void SettingsDialog::OnEnableBoxChanged() {
   const std::string flag = ControlText(Item(EnableBox));
   context_.store.SetTaskEnabled(*enableBoxSlot_, flag);
   list_.SetEnableFlag(*enableBoxSlot_, flag);
-  LVITEMW item{};
-  item.iSubItem = static_cast<int>(TaskColumn::Enabled);
-  const std::wstring text = Widen(flag);
-  item.pszText = const_cast<wchar_t*>(text.c_str());
+  RefreshRuns();
   const auto index = static_cast<int>(*list_.RowOf(*enableBoxSlot_));
   HWND list = Item(TaskListView);
-  SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+  // The flag decides the next run too.
+  const std::pair<TaskColumn, std::wstring> cells[] = {
+      {TaskColumn::Enabled, Widen(flag)},
+      {TaskColumn::NextRun, Widen(list_.runs(static_cast<std::size_t>(index)).nextRun)}};
+  for (const auto& [column, text] : cells) {
+    LVITEMW item{};
+    item.iSubItem = static_cast<int>(column);
+    item.pszText = const_cast<wchar_t*>(text.c_str());
+    SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+  }
   ListView_RedrawItems(list, index, index);  // greyed or not
   // Picked with the keyboard on the closed box: the choice is made.
   if (!SendMessageW(Item(EnableBox), CB_GETDROPPEDSTATE, 0, 0)) HideEnableBox();
@@ -498,6 +527,7 @@ void SettingsDialog::ShowImported(ImportMode mode) {
 void SettingsDialog::ShowStore() {
   try {
     list_ = TaskList(context_.store.ReadAllTasks());
+    RefreshRuns();
   } catch (const std::exception& error) {
     ShowErrorBox(hwnd_, error);
   }

@@ -11,6 +11,8 @@
 
 #include "autostart.h"
 #include "form.h"
+#include "run_history.h"
+#include "scheduler_ports.h"
 #include "settings_file.h"
 #include "task_editor.h"
 #include "task_list.h"
@@ -36,6 +38,9 @@ struct SettingsContext {
   Autostart& autostart;
   int osMajorVersion;
   SettingsHost& host;
+  // For the list's columns of the next and last run.
+  Clock& clock;
+  HistoryRing& history;
 };
 
 
@@ -80,6 +85,8 @@ class SettingsDialog final : public Form, public TaskEditorHost {
   void TaskWritten(const TaskRecord& row) override;
 
   void ShowRows(std::optional<int> selectSlot = std::nullopt);
+  // The next and last runs as of now, after every change to the tasks.
+  void RefreshRuns();
   void ShowSortArrow();
   // 修改 and 删除 are there only for a selected row, and none of the
   // buttons that change the list while the policy locks it.

@@ -30,6 +30,9 @@ inline constexpr ShortDateFormat kFallbackDateFormat{};
 // lacks a day, month or year, yields the fallback format.
 ShortDateFormat ShortDateFormatFromPicture(std::string_view picture);
 
+// Month 1 to 12.
+int DaysInMonth(int year, int month);
+
 std::string DateToStr(const CalendarDate& date, const ShortDateFormat& format);
 
 // Fails with "'%s' is not a valid date". A two-digit year lands in the

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "calendar.h"
 #include "error.h"
 
 namespace zorvik {
@@ -60,7 +61,7 @@ bool Negative(const ScheduleNumber& field) {
   return v && *v < 0;
 }
 
-int DaysInMonth(int month) {
+int DaysInLeapYearMonth(int month) {
   constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};  // a leap year's
   return kDays[month - 1];
 }
@@ -83,7 +84,7 @@ std::string WhyNeverDue(const Schedule& s) {
     case ScheduleKind::Yearly:
       if (Outside(s.month, 1, 12)) return "月应为1到12";
       if (Outside(s.day, 1, 31)) return "日应为1到31";
-      if (s.month.converted() && s.day.converted() && *s.day.converted() > DaysInMonth(*s.month.converted()))
+      if (s.month.converted() && s.day.converted() && *s.day.converted() > DaysInLeapYearMonth(*s.month.converted()))
         return IntToStr(*s.month.converted()) + "月没有" + IntToStr(*s.day.converted()) + "日";
       break;
     case ScheduleKind::AfterBoot:
@@ -147,6 +148,103 @@ bool ScheduleIsDue(const Schedule& s, const ClockReading& clock, MinuteCounters&
     }
   }
   return false;
+}
+
+namespace {
+
+// Clock-kind schedules never ask for the counters.
+class NoCounters final : public MinuteCounters {
+ public:
+  std::uint32_t ReadIdleMinutes() override { return 0; }
+  std::uint32_t ReadUptimeMinutes() override { return 0; }
+};
+
+bool IsDate(int year, int month, int day) {
+  return month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month);
+}
+
+// How many years the yearly walk looks ahead: far enough for 29 February,
+// eight years apart around 2100.
+constexpr int kYearsAhead = 9;
+
+}  // namespace
+
+std::optional<ClockReading> NextDueMinute(const Schedule& s, const ClockReading& from,
+                                          const ShortDateFormat& dateFormat) {
+  NoCounters counters;
+  const std::int64_t fromMinute = std::int64_t{from.hour} * 60 + from.minute;
+  // The reading at `minuteOfDay` on a date, with its day of the week.
+  const auto at = [](int year, int month, int day, std::int64_t minuteOfDay) {
+    return MinutesAfter(ClockReading{year, month, 0, day, 0, 0}, minuteOfDay);
+  };
+  // A candidate counts only when it has not passed and the matcher agrees.
+  const auto due = [&](const ClockReading& candidate) {
+    return MinutesBetween(from, candidate) >= 0 && ScheduleIsDue(s, candidate, counters, dateFormat);
+  };
+
+  if (s.kind == ScheduleKind::Interval) {
+    // Due where the minute of the day lies a whole number of steps from the
+    // start, so the steps start afresh from the same place each day: today
+    // from now on, else tomorrow's first such minute, else never.
+    const std::int64_t start = MinutesOf(s);  // the fields in the order the matcher reads them
+    const std::int64_t n = s.n.value();
+    if (n == 0) {
+      ScheduleIsDue(s, from, counters, dateFormat);  // fails as it does for the scan
+      return std::nullopt;
+    }
+    const std::int64_t step = n < 0 ? -n : n;
+    for (int dayAhead = 0; dayAhead < 2; ++dayAhead) {
+      const std::int64_t first = dayAhead == 0 ? fromMinute : 0;
+      const std::int64_t minute = first + (((start - first) % step) + step) % step;
+      if (minute >= 24 * 60) continue;
+      const ClockReading candidate = MinutesAfter(from, dayAhead * 24 * 60 + minute - fromMinute);
+      if (due(candidate)) return candidate;
+    }
+    return std::nullopt;
+  }
+
+  // Every other clock kind is due at one minute of the days it names.
+  const std::int64_t minuteOfDay = MinutesOf(s);
+  if (minuteOfDay < 0 || minuteOfDay >= 24 * 60) return std::nullopt;
+  const auto onDate = [&](int year, int month, int day) -> std::optional<ClockReading> {
+    if (!IsDate(year, month, day)) return std::nullopt;
+    const ClockReading candidate = at(year, month, day, minuteOfDay);
+    if (due(candidate)) return candidate;
+    return std::nullopt;
+  };
+  switch (s.kind) {
+    case ScheduleKind::Daily:
+    case ScheduleKind::Weekly:
+      for (int dayAhead = 0; dayAhead <= 7; ++dayAhead) {
+        const ClockReading day = MinutesAfter(from, dayAhead * 24 * 60 - fromMinute);
+        if (auto found = onDate(day.year, day.month, day.day)) return found;
+      }
+      return std::nullopt;
+    case ScheduleKind::Monthly:
+      for (int monthAhead = 0; monthAhead <= 12; ++monthAhead) {
+        const int months = from.month - 1 + monthAhead;
+        if (auto found = onDate(from.year + months / 12, months % 12 + 1, s.day.value())) return found;
+      }
+      return std::nullopt;
+    case ScheduleKind::Yearly:
+      for (int yearAhead = 0; yearAhead <= kYearsAhead; ++yearAhead) {
+        if (auto found = onDate(from.year + yearAhead, s.month.value(), s.day.value())) return found;
+      }
+      return std::nullopt;
+    case ScheduleKind::Once:
+      // A date without its year is read into the year of the reading, so
+      // it may come again next year.
+      for (int yearAhead = 0; yearAhead <= 1; ++yearAhead) {
+        const CalendarDate date = StrToDate(s.date, dateFormat, from.year + yearAhead);
+        if (auto found = onDate(date.year, date.month, date.day)) return found;
+      }
+      return std::nullopt;
+    case ScheduleKind::Idle:
+    case ScheduleKind::AfterBoot:
+    case ScheduleKind::Interval:
+      break;
+  }
+  return std::nullopt;
 }
 
 }  // namespace zorvik

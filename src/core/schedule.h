@@ -68,6 +68,15 @@ std::string WhyNeverDue(const Schedule& schedule);
 bool ScheduleIsDue(const Schedule& schedule, const ClockReading& clock, MinuteCounters& counters,
                    const ShortDateFormat& dateFormat);
 
+// The first minute at or after `from` at which ScheduleIsDue holds for a
+// schedule of the wall clock (every kind but Idle and AfterBoot), or none
+// when no such minute comes: a one-off whose time has passed, an interval
+// whose step meets no minute of the day, a field outside the calendar.
+// ScheduleIsDue confirms every minute it gives, so the two never disagree;
+// it throws as ScheduleIsDue does for a field that does not convert.
+std::optional<ClockReading> NextDueMinute(const Schedule& schedule, const ClockReading& from,
+                                          const ShortDateFormat& dateFormat);
+
 // The Weekly day field as it is compared and shown: "7" reads as "0".
 std::string WeeklyDayField(std::string_view w);
 

@@ -1,6 +1,7 @@
 #include "task_list.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -38,13 +39,31 @@ std::string SortKey(std::string_view text, GbkEncoder encodeGbk) {
   return key;
 }
 
-const std::string& ColumnText(const TaskRecord& row, TaskColumn column) {
+const std::string& ColumnText(const TaskRecord& row, const TaskRuns& runs, TaskColumn column) {
   switch (column) {
     case TaskColumn::Schedule: return row.scheduleText;
     case TaskColumn::Type: return row.taskTypeName;
     case TaskColumn::Argument: return row.taskArgument;
+    case TaskColumn::NextRun: return runs.nextRun;
+    case TaskColumn::LastRun: return runs.lastRun;
+    case TaskColumn::LastResult: return runs.lastResult;
     default: return row.enableFlag;
   }
+}
+
+// A time sorts by its digits ahead of every row that shows none.
+std::string TimeKey(const std::optional<ClockReading>& at) {
+  if (!at) return "\x01";
+  char digits[32];
+  std::snprintf(digits, sizeof digits, "%06d%02d%02d%02d%02d", at->year, at->month, at->day, at->hour, at->minute);
+  return std::string(1, '\0') + digits;
+}
+
+std::string SortKey(const TaskRecord& row, const TaskRuns& runs, TaskColumn column, GbkEncoder encodeGbk) {
+  std::string key;
+  if (column == TaskColumn::NextRun) key = TimeKey(runs.nextRunAt);
+  if (column == TaskColumn::LastRun) key = TimeKey(runs.lastRunAt);
+  return key + SortKey(ColumnText(row, runs, column), encodeGbk);
 }
 
 }  // namespace
@@ -58,28 +77,35 @@ std::optional<std::size_t> TaskList::RowOf(int slot) const {
 void TaskList::SortBy(TaskColumn column, bool ascending, GbkEncoder encodeGbk) {
   sortOrder_ = SortOrder{column, ascending};
   const auto before = [ascending](const auto& a, const auto& b) { return ascending ? a < b : b < a; };
+  std::vector<std::size_t> order(rows_.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   if (column == TaskColumn::Number) {
-    std::stable_sort(rows_.begin(), rows_.end(),
-                     [&](const TaskRecord& a, const TaskRecord& b) { return before(a.slot, b.slot); });
-    return;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return before(rows_[a].slot, rows_[b].slot); });
+  } else {
+    // Each text is encoded once, not at every comparison.
+    std::vector<std::string> keys;
+    keys.reserve(rows_.size());
+    for (std::size_t i = 0; i < rows_.size(); ++i) keys.push_back(SortKey(rows_[i], runs_[i], column, encodeGbk));
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return before(keys[a], keys[b]); });
   }
-  // Each text is encoded once, not at every comparison.
-  struct Keyed {
-    std::string key;
-    TaskRecord row;
-  };
-  std::vector<Keyed> keyed;
-  keyed.reserve(rows_.size());
-  for (TaskRecord& row : rows_) {
-    std::string key = SortKey(ColumnText(row, column), encodeGbk);
-    keyed.push_back({std::move(key), std::move(row)});
+  std::vector<TaskRecord> rows;
+  std::vector<TaskRuns> runs;
+  rows.reserve(rows_.size());
+  runs.reserve(rows_.size());
+  for (const std::size_t i : order) {
+    rows.push_back(std::move(rows_[i]));
+    runs.push_back(std::move(runs_[i]));
   }
-  std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) { return before(a.key, b.key); });
-  for (std::size_t i = 0; i < rows_.size(); ++i) rows_[i] = std::move(keyed[i].row);
+  rows_ = std::move(rows);
+  runs_ = std::move(runs);
 }
 
 void TaskList::TaskDeleted(int slot) {
-  std::erase_if(rows_, [&](const TaskRecord& row) { return row.slot == slot; });
+  if (const auto index = RowOf(slot)) {
+    rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(*index));
+    runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(*index));
+  }
   for (TaskRecord& row : rows_) {
     if (row.slot > slot) --row.slot;
   }
@@ -88,13 +114,21 @@ void TaskList::TaskDeleted(int slot) {
 void TaskList::TaskWritten(const TaskRecord& row) {
   if (const auto index = RowOf(row.slot)) {
     rows_[*index] = row;
+    runs_[*index] = {};
   } else {
     rows_.push_back(row);
+    runs_.emplace_back();
   }
 }
 
 void TaskList::SetEnableFlag(int slot, std::string_view flag) {
   if (const auto index = RowOf(slot)) rows_[*index].enableFlag = flag;
+}
+
+void TaskList::RefreshRuns(const ClockReading& now, const ShortDateFormat& dateFormat,
+                           const std::vector<HistoryEntry>& newestFirst) {
+  const LastRuns lastRuns(newestFirst);
+  for (std::size_t i = 0; i < rows_.size(); ++i) runs_[i] = RunsOf(rows_[i], now, dateFormat, lastRuns);
 }
 
 bool ShownGreyed(const TaskRecord& row) { return row.enableFlag != kEnabledFlag; }

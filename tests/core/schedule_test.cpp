@@ -284,5 +284,42 @@ TEST(ScheduleIsDue, ReadsOnceDatesInTheGivenFormat) {
   EXPECT_TRUE(ScheduleIsDue(ParseSchedule(ScheduleKind::Once, "一次1/5/24日8时1分"), kWed0801, counters, shortYear));
 }
 
+// The next due minute agrees with asking the matcher about every minute in
+// turn, from readings at the edges of days, months and years.
+TEST(NextDueMinute, IsTheFirstMinuteTheMatcherCallsDue) {
+  const char* schedules[] = {"每天0时0分",         "每天23时59分",         "每周7日0时0分",
+                             "每周1日12时30分",     "每月31日23时59分",     "每月29日0时0分",
+                             "每年3月1日0时0分",    "每年12月31日23时59分", "每隔7分开始0时0分",
+                             "每隔90分开始23时50分", "每隔-45分开始8时0分",   "每隔1440分开始23时58分",
+                             "一次2025/3/1日0时0分", "一次2/29日6时0分"};
+  const ClockReading froms[] = {At(2024, 2, 28, 3, 23, 59), At(2024, 12, 31, 2, 23, 59), At(2025, 1, 31, 5, 0, 0),
+                                At(2025, 2, 28, 5, 12, 30)};
+  constexpr std::int64_t kMinutesWalked = 70 * 24 * 60;
+  for (const char* text : schedules) {
+    const Schedule schedule = *ParseSchedule(text);
+    for (const ClockReading& from : froms) {
+      FakeCounters counters(0, 0);
+      std::optional<std::int64_t> walked;
+      try {
+        for (std::int64_t m = 0; m < kMinutesWalked && !walked; ++m) {
+          if (ScheduleIsDue(schedule, MinutesAfter(from, m), counters, kFallbackDateFormat)) walked = m;
+        }
+      } catch (const Error&) {
+        // 29 February without a year is no date in 2025: the walk stops where the scan would report it.
+      }
+      std::optional<std::int64_t> found;
+      try {
+        if (auto next = NextDueMinute(schedule, from, kFallbackDateFormat)) found = MinutesBetween(from, *next);
+      } catch (const Error&) {
+      }
+      if (walked) {
+        EXPECT_EQ(found, walked) << text << " from " << from.year << "-" << from.month << "-" << from.day;
+      } else {
+        EXPECT_TRUE(!found || *found >= kMinutesWalked) << text << " from " << from.year << "-" << from.month;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zorvik

@@ -33,6 +33,7 @@ constexpr int kRunNowButton = 201, kCancelCountdownButton = IDCANCEL, kPostponeB
 constexpr WPARAM kPostponementTimer = 3;
 constexpr int kReminderTextId = 101, kReminderOkButton = 103;
 constexpr int kSettingsAdd = 214;
+constexpr int kSettingsList = 201;
 constexpr int kEditorDaily = 103, kEditorTypeBox = 135, kEditorArgument = 136, kEditorOk = 142;
 
 struct Task {
@@ -669,6 +670,69 @@ bool MoveToDpi(HANDLE process, HWND window, int oldDpi, int newDpi) {
                                         reinterpret_cast<LPARAM>(remote), SMTO_BLOCK, 10000, &result) != 0;
   VirtualFreeEx(process, remote, 0, MEM_RELEASE);
   return sent;
+}
+
+// The texts of columns `first` to `first + columns - 1` of each row of a
+// list view in another process, read through the program's own memory.
+std::vector<std::vector<std::wstring>> RemoteListRows(HANDLE process, HWND list, int first, int columns) {
+  struct Exchange {
+    LVITEMW item;
+    wchar_t text[256];
+  };
+  std::vector<std::vector<std::wstring>> rows;
+  auto* remote = static_cast<Exchange*>(
+      VirtualAllocEx(process, nullptr, sizeof(Exchange), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  if (!remote) return rows;
+  const auto count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  for (int index = 0; index < count; ++index) {
+    std::vector<std::wstring> row;
+    for (int column = first; column < first + columns; ++column) {
+      Exchange local{};
+      local.item.iSubItem = column;
+      local.item.pszText = remote->text;
+      local.item.cchTextMax = static_cast<int>(std::size(local.text));
+      WriteProcessMemory(process, remote, &local, sizeof local, nullptr);
+      SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(remote));
+      ReadProcessMemory(process, remote->text, local.text, sizeof local.text, nullptr);
+      row.emplace_back(local.text);
+    }
+    rows.push_back(std::move(row));
+  }
+  VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  return rows;
+}
+
+// The program's clock says Wednesday 2024-05-15 14:37; the history holds a
+// failed run of the third task.
+TEST_F(RunningTest, TheSettingsListTellsTheNextAndLastRunOfEachTask) {
+  Store({{L"每天14时40分", L"提醒", L"喝水"},
+         {L"每周7日9时0分", L"提醒", L"周报"},
+         {L"一次2024/5/1日8时0分", L"打开文件", L"C:\\a.txt"},
+         {L"开机0时90分", L"提醒", L"休息"}});
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, (std::wstring(testing::kStoreKey) + L"\\History").c_str(), 0,
+                            nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  {
+    UniqueHKey owned(key);
+    const std::wstring entry =
+        L"2024-05-01 08:00\x1F" L"3\x1F" L"failed\x1F" L"一次2024/5/1日8时0分\x1F" L"打开文件\x1F" L"C:\\a.txt\x1F" L"找不到文件";
+    RegSetValueExW(key, L"000", 0, REG_SZ, reinterpret_cast<const BYTE*>(entry.c_str()),
+                   static_cast<DWORD>((entry.size() + 1) * sizeof(wchar_t)));
+    const DWORD next = 1;
+    RegSetValueExW(key, L"Next", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&next), sizeof next);
+  }
+  HWND main = Start();
+  PostMessageW(main, WM_COMMAND, 104, 0);  // 设置(&S)
+  HWND settings = Shown(L"TForm3", L"设置");
+  ASSERT_TRUE(settings);
+  EXPECT_EQ(RemoteListRows(program_->process(), GetDlgItem(settings, kSettingsList), 5, 3),
+            (std::vector<std::vector<std::wstring>>{{L"2024/5/15 14:40", L"", L""},
+                                                    {L"2024/5/19 9:00", L"", L""},
+                                                    {L"无", L"2024/5/1 8:00", L"失败：找不到文件"},
+                                                    {L"开机后1时30分", L"", L""}}));
+  Sleep(200);
+  testing::SaveScreenshot("settings-dialog-run-columns-in-the-program", settings);
 }
 
 // Run once per screen scale (the test command repeats it at 144 and 192

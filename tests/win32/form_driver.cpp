@@ -49,12 +49,12 @@ void Type(HWND control, wchar_t c) {
   Pump();
 }
 
-std::vector<std::vector<std::wstring>> ListRows(HWND list) {
+std::vector<std::vector<std::wstring>> ListRows(HWND list, int first, int columns) {
   std::vector<std::vector<std::wstring>> rows;
   const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
   for (int index = 0; index < count; ++index) {
     std::vector<std::wstring> row;
-    for (int column = 0; column < 5; ++column) {
+    for (int column = first; column < first + columns; ++column) {
       wchar_t buffer[512] = {};
       LVITEMW item{};
       item.iSubItem = column;

@@ -30,8 +30,9 @@ void SetTime(HWND picker, int hour, int minute);
 // A character typed into a control.
 void Type(HWND control, wchar_t c);
 
-// The rows of a report list view, each as its five column texts.
-std::vector<std::vector<std::wstring>> ListRows(HWND list);
+// The rows of a report list view, each as the texts of `columns` columns
+// from `first` on (the task list's first five, by default).
+std::vector<std::vector<std::wstring>> ListRows(HWND list, int first = 0, int columns = 5);
 void SelectRow(HWND list, int index);
 
 // A modal window of this process, once it shows: a message box or a file

@@ -36,6 +36,13 @@ class RecordingHost : public SettingsHost {
   std::vector<int> maxima;
 };
 
+// Saturday 2026-01-31 22:30, in the format "yyyy/M/d".
+class FixedClock final : public Clock {
+ public:
+  ClockReading Now() override { return {2026, 1, 6, 31, 22, 30}; }
+  ShortDateFormat DateFormat() override { return kFallbackDateFormat; }
+};
+
 std::vector<TaskRecord> ThreeTasks() {
   return {{1, "每天8时0分", "提醒", "下班时间到。", "启用"},
           {2, "每周7日22时5分", "关闭计算机", "", "禁用"},
@@ -76,6 +83,12 @@ class SettingsDialogTest : public StoreTest {
   }
   HWND Item(int id) const { return dialog->Item(id); }
   Rows ListedRows() const { return ListRows(Item(D::TaskListView)); }
+  // 下次运行, 上次运行 and 上次结果.
+  Rows RunColumns() const { return ListRows(Item(D::TaskListView), 5, 3); }
+  void RecordRun(const TaskRecord& task, int day, RunOutcome outcome, std::string detail = "") {
+    history.Record({{2026, 1, 0, day, 8, 0}, task.slot, task.scheduleText, task.taskTypeName, task.taskArgument,
+                    outcome, std::move(detail)});
+  }
   void ClickRow(int index) {
     SelectRow(Item(D::TaskListView), index);
     NMITEMACTIVATE click{};
@@ -132,7 +145,10 @@ class SettingsDialogTest : public StoreTest {
   Autostart autostart{logonTasks, runKey, kExePath};
   RecordingHost host;
   SortDirection sortDirection;
-  SettingsContext context{store, autostart, 6, host};
+  FixedClock clock;
+  MemoryStore historyKey;
+  HistoryRing history{historyKey};
+  SettingsContext context{store, autostart, 6, host, clock, history};
   std::unique_ptr<SettingsDialog> dialog;
 };
 
@@ -142,6 +158,8 @@ TEST_F(SettingsDialogTest, OpensWithTheListedTasksAndTheStoredOptions) {
   settings = {1, "D:\\响铃.wav", 90, 4, 1, true, 10, {}};
   key.values["kaiji"] = 1;
   runKey.values["Vevidi"] = std::string("\"") + kExePath + "\"";
+  RecordRun(ThreeTasks()[0], 31, RunOutcome::Succeeded);
+  RecordRun(ThreeTasks()[2], 30, RunOutcome::Failed, "找不到文件");
   Open();
 
   EXPECT_EQ(host.pauses, 1);
@@ -149,6 +167,9 @@ TEST_F(SettingsDialogTest, OpensWithTheListedTasksAndTheStoredOptions) {
   EXPECT_EQ(ListedRows(), (Rows{{L"1", L"每天8时0分", L"提醒", L"下班时间到。", L"启用"},
                                 {L"2", L"每周7日22时5分", L"关闭计算机", L"", L"禁用"},
                                 {L"3", L"空闲10分钟", L"打开文件", L"C:\\a.mp3", L"启用"}}));
+  EXPECT_EQ(RunColumns(), (Rows{{L"2026/2/1 8:00", L"2026/1/31 8:00", L"成功"},
+                                {L"已禁用", L"", L""},
+                                {L"空闲10分钟后", L"2026/1/30 8:00", L"失败：找不到文件"}}));
   const LONG style = GetWindowLongW(Item(D::TaskListView), GWL_STYLE);
   EXPECT_EQ(style & LVS_TYPEMASK, LVS_REPORT);
   EXPECT_FALSE(style & LVS_EDITLABELS) << "row numbers must not be editable";
@@ -640,6 +661,43 @@ TEST_F(SettingsDialogTest, TheColumnsHoldTheLongestSchedulesAndTypes) {
   SaveScreenshot("settings-dialog-long-schedules", dialog->hwnd());
 }
 
+TEST_F(SettingsDialogTest, TheRunColumnsFollowEveryChangeAndSortByTime) {
+  Put({{1, "每年2月29日0时0分", "提醒", "闰日", "启用"},
+       {2, "每周7日22时5分", "关闭计算机", "", "禁用"},
+       {3, "一次2026/1/1日8时0分", "提醒", "新年", "启用"},
+       {4, "开机0时90分", "备份文件夹", "C:\\a*D:\\b*1", "启用"}});
+  RecordRun({3, "一次2026/1/1日8时0分", "提醒", "新年", "启用"}, 1, RunOutcome::Missed);
+  RecordRun({4, "开机0时90分", "备份文件夹", "C:\\a*D:\\b*1", "启用"}, 31, RunOutcome::Running);
+  Open();
+  EXPECT_EQ(RunColumns(), (Rows{{L"2028/2/29 0:00", L"", L""},
+                                {L"已禁用", L"", L""},
+                                {L"无", L"2026/1/1 8:00", L"错过"},
+                                {L"开机后1时30分", L"2026/1/31 8:00", L"运行中"}}));
+
+  ClickRow(1);
+  Pick(Item(D::EnableBox), L"启用");
+  EXPECT_EQ(RunColumns()[1][0], L"2026/2/1 22:05");
+  // Task 3 becomes 2: its last run stays with it.
+  SelectRow(Item(D::TaskListView), 0);
+  AnswerDelete(IDYES, [&] { Click(Item(D::DeleteButton)); });
+  EXPECT_EQ(ListedRows()[1][0], L"2");
+  EXPECT_EQ(RunColumns()[1], (std::vector<std::wstring>{L"无", L"2026/1/1 8:00", L"错过"}));
+
+  ClickHeader(static_cast<int>(TaskColumn::NextRun));  // descending: the rows without a time first
+  ClickHeader(static_cast<int>(TaskColumn::NextRun));  // ascending: by time
+  const Rows rows = RunColumns();
+  EXPECT_EQ(rows[0][0], L"2026/2/1 22:05");
+  HWND list = Item(D::TaskListView);
+  for (const auto& row : rows) {
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      const int needs = static_cast<int>(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(row[i].c_str())));
+      EXPECT_LE(needs + 12, ListView_GetColumnWidth(list, static_cast<int>(i) + 5)) << zorvik::Narrow(row[i]);
+    }
+  }
+  EXPECT_EQ(LayoutProblems(dialog->hwnd()), std::vector<std::string>{});
+  SaveScreenshot("settings-dialog-run-columns", dialog->hwnd());
+}
+
 TEST_F(SettingsDialogTest, AnEditorWritesOnlyTheTaskItWasOpenedFor) {
   Open();
   SelectRow(Item(D::TaskListView), 2);
@@ -704,7 +762,10 @@ TEST_F(SettingsOpenerTest, ASecondUseBringsTheOpenDialogForward) {
   testing::FakeLogonTasks logonTasks;
   Autostart autostart(logonTasks, runKey, kExePath);
   RecordingHost host;
-  SettingsOpener opener(GetModuleHandleW(nullptr), {store, autostart, 6, host});
+  FixedClock clock;
+  MemoryStore historyKey;
+  HistoryRing history(historyKey);
+  SettingsOpener opener(GetModuleHandleW(nullptr), {store, autostart, 6, host, clock, history});
   opener.Open();
   SettingsDialog* first = opener.dialog();
   opener.Open();
