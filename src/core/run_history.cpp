@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <utility>
 
 #include "error.h"
 
@@ -39,6 +40,35 @@ std::string EntryValueName(std::size_t index) {
   return name;
 }
 
+// "2024-05-15 14:01", as stored and as shown.
+std::string MinuteText(const ClockReading& when) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", when.year, when.month, when.day, when.hour,
+                when.minute);
+  return text;
+}
+
+// A field as RFC 4180 writes it: quoted, its quotes doubled, when it holds
+// a separator, a quote or a line break.
+std::string CsvField(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string field = "\"";
+  for (char c : text) {
+    if (c == '"') field += '"';
+    field += c;
+  }
+  return field + "\"";
+}
+
+void AppendCsvRow(std::string& csv, const auto& fields) {
+  bool first = true;
+  for (const auto& field : fields) {
+    if (!std::exchange(first, false)) csv += ',';
+    csv += CsvField(field);
+  }
+  csv += "\r\n";
+}
+
 bool ReadNumber(std::string_view text, int& value) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   return error == std::errc() && end == text.data() + text.size() && !text.empty();
@@ -56,10 +86,7 @@ bool HistoryEntry::operator==(const HistoryEntry& other) const {
 }
 
 std::string EncodeHistoryEntry(const HistoryEntry& entry) {
-  char when[32];
-  std::snprintf(when, sizeof when, "%04d-%02d-%02d %02d:%02d", entry.when.year, entry.when.month, entry.when.day,
-                entry.when.hour, entry.when.minute);
-  std::string text = when;
+  std::string text = MinuteText(entry.when);
   const std::string slot = IntToStr(entry.slot);
   for (std::string_view field : {std::string_view(slot), NameOf(entry.outcome).code,
                                  std::string_view(entry.scheduleText), std::string_view(entry.taskTypeName),
@@ -100,16 +127,48 @@ std::optional<HistoryEntry> DecodeHistoryEntry(std::string_view text) {
   return entry;
 }
 
-void HistoryRing::Record(const HistoryEntry& entry) {
+std::vector<std::string> HistoryRowTexts(const HistoryEntry& entry) {
+  return {MinuteText(entry.when),
+          entry.slot > 0 ? IntToStr(entry.slot) : std::string(),
+          entry.scheduleText,
+          entry.taskTypeName,
+          entry.taskArgument,
+          std::string(RunOutcomeText(entry.outcome)),
+          entry.detail};
+}
+
+std::string HistoryCsv(const std::vector<HistoryEntry>& entries) {
+  std::string csv = "\xEF\xBB\xBF";
+  AppendCsvRow(csv, kHistoryColumnTitles);
+  for (const HistoryEntry& entry : entries) AppendCsvRow(csv, HistoryRowTexts(entry));
+  return csv;
+}
+
+std::optional<HistoryMark> HistoryRing::Record(const HistoryEntry& entry) {
   try {
     std::int32_t next = 0;
     if (key_.HasValue(kNextValue)) next = key_.ReadInteger(kNextValue);
     if (next < 0 || next >= static_cast<std::int32_t>(kHistoryCapacity)) next = 0;
-    key_.WriteText(EntryValueName(next), EncodeHistoryEntry(entry));
+    HistoryMark mark{static_cast<std::size_t>(next), EncodeHistoryEntry(entry)};
+    key_.WriteText(EntryValueName(mark.index), mark.written);
     key_.WriteInteger(kNextValue, static_cast<std::int32_t>((next + 1) % kHistoryCapacity));
+    return mark;
   } catch (const Error&) {
     // A full or locked key loses the entry, never the run.
+    return std::nullopt;
   }
+}
+
+void HistoryRing::Finish(const std::optional<HistoryMark>& mark, const HistoryEntry& entry) {
+  try {
+    if (mark && key_.ReadText(EntryValueName(mark->index)) == mark->written) {
+      key_.WriteText(EntryValueName(mark->index), EncodeHistoryEntry(entry));
+      return;
+    }
+  } catch (const Error&) {
+    // Then the end is told as an entry of its own.
+  }
+  Record(entry);
 }
 
 std::vector<HistoryEntry> HistoryRing::Newest(std::size_t limit) {
