@@ -181,6 +181,7 @@ void MainWindow::OnCreate() {
     // Without its key the history lives in memory until the program ends.
   }
   history_.emplace(historyKey_ ? static_cast<KeyValueStore&>(*historyKey_) : unavailableHistory_);
+  historyOpener_.emplace(instance_, *history_);
   scheduler_.emplace(SchedulerPorts{*store_, *actions_, *this, *parts_.clock, counters_, *this, sound_, *history_});
   try {
     runKey_ = OpenRunKey();
@@ -357,6 +358,9 @@ bool MainWindow::OnCommand(int id, int) {
     case IDM_SETTINGS:
       OnOpenSettings();
       break;
+    case IDM_HISTORY:
+      OpenHistory();
+      break;
     case IDM_UPDATE_PAGE:
       OpenWebPage(kUpdatePage);
       break;
@@ -440,6 +444,8 @@ void MainWindow::OnPolicyChanged() {
 void MainWindow::PauseScan() { scheduler_->SettingsDialogOpened(); }
 
 void MainWindow::ResumeScan() { scheduler_->SettingsDialogClosed(); }
+
+void MainWindow::OpenHistory() { historyOpener_->Open(); }
 
 void MainWindow::SetCountdownMaximum(int seconds) {
   progressMaximum_ = seconds;
