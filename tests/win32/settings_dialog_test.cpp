@@ -32,8 +32,8 @@ class RecordingHost : public SettingsHost {
   void PauseScan() override { ++pauses; }
   void ResumeScan() override { ++resumes; }
   void SetCountdownMaximum(int seconds) override { maxima.push_back(seconds); }
-  void OpenHistory() override { ++historyRequests; }
-  int pauses = 0, resumes = 0, historyRequests = 0;
+  void OpenHistory() override {}
+  int pauses = 0, resumes = 0;
   std::vector<int> maxima;
 };
 
