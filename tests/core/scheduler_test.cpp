@@ -692,7 +692,9 @@ TEST(SchedulerTest, CancellingARequestOrACountdownSaysWhetherThereWasOne) {
   }
 }
 
-TEST(SchedulerTest, AWakeSettingThatDoesNotConvertIsReportedAfterTheWindowHides) {
+// The history's line, written before the action (a shutdown may end the
+// program before it returns), becomes the failure.
+TEST(SchedulerTest, AWakeSettingThatDoesNotConvertIsReportedAfterTheWindowHidesAndRecorded) {
   Rig r;
   r.settings.countdownSeconds = 1;
   r.AddTask(kAt1401, "休眠计算机", "第x天7时30分唤醒");
@@ -700,8 +702,12 @@ TEST(SchedulerTest, AWakeSettingThatDoesNotConvertIsReportedAfterTheWindowHides)
   r.scheduler.OnCountdownTimer();
   EXPECT_FALSE(r.view.shown);
   EXPECT_EQ(r.actions.lines, Lines{});
-  EXPECT_EQ(r.view.errors.size(), 1u);
+  ASSERT_EQ(r.view.errors.size(), 1u);
   EXPECT_TRUE(r.time.IsOn(TimerId::Scan));
+  const std::vector<HistoryEntry> history = r.history.Newest();
+  ASSERT_EQ(history.size(), 1u);
+  EXPECT_EQ(history[0].outcome, RunOutcome::Failed);
+  EXPECT_EQ(history[0].detail, r.view.errors[0]);
 }
 
 TEST(SchedulerTest, StoppingACountdownStopsTheWarningItStarted) {
@@ -1253,19 +1259,6 @@ TEST(RunHistoryTest, EachEndOfARunIsRecorded) {
     c.steps(r);
     EXPECT_EQ(HistoryRows(r), c.rows);
   }
-}
-
-// A power action that fails after its line was written (a shutdown may end
-// the program before it returns) turns that line into the failure.
-TEST(RunHistoryTest, APowerActionThatFailsIsRecordedWithItsError) {
-  Rig r;
-  r.settings.countdownSeconds = 1;
-  r.AddTask(kAt1401, "休眠计算机", "第x天7时30分唤醒");
-  r.ScanAt1401();
-  r.scheduler.OnCountdownTimer();
-  ASSERT_EQ(r.view.errors.size(), 1u);
-  EXPECT_EQ(HistoryRows(r),
-            (std::vector<Lines>{{"1", kAt1401, "休眠计算机", "第x天7时30分唤醒", "失败", r.view.errors[0]}}));
 }
 
 }  // namespace
