@@ -192,6 +192,7 @@ void MainWindow::OnCreate() {
   }
   KeyValueStore& historyKey = historyKey_ ? static_cast<KeyValueStore&>(*historyKey_) : unavailableHistory_;
   history_.emplace(historyKey);
+  historyOpener_.emplace(instance_, *history_);
   scheduler_.emplace(
       SchedulerPorts{*store_, *actions_, *this, *parts_.clock, counters_, *this, sound_, *history_, historyKey});
   try {
@@ -369,6 +370,9 @@ bool MainWindow::OnCommand(int id, int) {
     case IDM_SETTINGS:
       OnOpenSettings();
       break;
+    case IDM_HISTORY:
+      OpenHistory();
+      break;
     case IDM_UPDATE_PAGE:
       OpenWebPage(kUpdatePage);
       break;
@@ -452,6 +456,8 @@ void MainWindow::OnPolicyChanged() {
 void MainWindow::PauseScan() { scheduler_->SettingsDialogOpened(); }
 
 void MainWindow::ResumeScan() { scheduler_->SettingsDialogClosed(); }
+
+void MainWindow::OpenHistory() { historyOpener_->Open(); }
 
 void MainWindow::SetCountdownMaximum(int seconds) {
   progressMaximum_ = seconds;

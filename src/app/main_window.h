@@ -18,6 +18,7 @@
 #include "autostart.h"
 #include "command_line.h"
 #include "handles.h"
+#include "history_window.h"
 #include "logon_tasks.h"
 #include "program_commands.h"
 #include "registry_store.h"
@@ -110,6 +111,7 @@ class MainWindow final : public Window, private Timers, private SchedulerView, p
   void PauseScan() override;
   void ResumeScan() override;
   void SetCountdownMaximum(int seconds) override;
+  void OpenHistory() override;
 
   HINSTANCE instance_;
   ProgramParts parts_;
@@ -126,6 +128,7 @@ class MainWindow final : public Window, private Timers, private SchedulerView, p
   std::unique_ptr<RegistryStore> historyKey_;
   MemoryStore unavailableHistory_;  // as unavailableStore_, for the run history
   std::optional<HistoryRing> history_;
+  std::optional<HistoryOpener> historyOpener_;
   std::optional<Scheduler> scheduler_;
   std::unique_ptr<RegistryStore> runKey_;
   MemoryStore unavailableRunKey_;  // as unavailableStore_, for the autostart value

@@ -15,6 +15,7 @@
 #include "handles.h"
 #include "program_commands.h"
 #include "registry_store.h"
+#include "run_history.h"
 #include "text.h"
 
 namespace zorvik {
@@ -91,6 +92,19 @@ int RunFileCommandHere(const Command& command) {
   return Exit(outcome.code);
 }
 
+// /history, here whether a copy runs or not: the history is in the registry,
+// and reading it takes nothing from the running copy.
+int WriteHistoryFile(const Command& command) {
+  CommandOutcome outcome;
+  MemoryStore none;
+  const std::unique_ptr<RegistryStore> key = OpenHistoryKeyToRead();
+  HistoryRing history(key ? static_cast<KeyValueStore&>(*key) : none);
+  if (WriteWholeFile(Widen(command.path), HistoryCsv(history.Newest())) != WriteOutcome::Written)
+    outcome = {ExitCode::FileUnusable, "无法写入文件“" + command.path + "”。"};
+  Tell(command, outcome);
+  return Exit(outcome.code);
+}
+
 // No other copy runs, and this one holds the name that says so.
 int RunAsTheOnlyCopy(HINSTANCE instance, ProgramParts parts, const Command& command) {
   switch (command.kind) {
@@ -134,6 +148,7 @@ int RunProgram(HINSTANCE instance, ProgramParts parts) {
   }
   // The running copy has a current folder of its own.
   if (!command.path.empty()) command.path = Narrow(FullPath(Widen(command.path)));
+  if (command.kind == CommandKind::History) return WriteHistoryFile(command);
 
   const ULONGLONG giveUpAt = GetTickCount64() + kWaitForTheRunningCopyMs;
   while (true) {

@@ -19,6 +19,7 @@
 // and clean-up items, which had no number there, take 150 and 151.
 #define IDM_MONITORING 101
 #define IDM_SETTINGS 104
+#define IDM_HISTORY 122
 #define IDM_LOCK 150
 #define IDM_LOGOFF 106
 #define IDM_STANDBY 107

@@ -106,6 +106,7 @@ void SettingsDialog::Build() {
   AddControl(WC_BUTTONW, L"添加(&A)", button, AddButton, 8, 274, 80, 26);
   AddControl(WC_BUTTONW, L"修改(&M)", button, ModifyButton, 96, 274, 80, 26);
   AddControl(WC_BUTTONW, L"删除(&D)", button, DeleteButton, 184, 274, 80, 26);
+  AddControl(WC_BUTTONW, L"运行记录...", button, HistoryButton, 272, 274, 85, 26);
   AddControl(WC_BUTTONW, L"导入(&I)", button, ImportButton, 365 + kRightShift, 274, 80, 26);
   AddControl(WC_BUTTONW, L"导出(&O)", button, ExportButton, 453 + kRightShift, 274, 80, 26);
 
@@ -160,6 +161,7 @@ bool SettingsDialog::OnCommand(int id, int notification) {
     case DeleteButton: OnDelete(); return true;
     case ImportButton: OnImport(); return true;
     case ExportButton: OnExport(); return true;
+    case HistoryButton: context_.host.OpenHistory(); return true;
     case EnableBox:
       if (notification == CBN_SELCHANGE) OnEnableBoxChanged();
       if (notification == CBN_CLOSEUP) CloseEnableBox();

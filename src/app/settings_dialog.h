@@ -28,6 +28,8 @@ class SettingsHost {
   virtual void PauseScan() = 0;
   virtual void ResumeScan() = 0;
   virtual void SetCountdownMaximum(int seconds) = 0;
+  // The run history's window, from the dialog's button.
+  virtual void OpenHistory() = 0;
 
  protected:
   ~SettingsHost() = default;
@@ -57,6 +59,7 @@ class SettingsDialog final : public Form, public TaskEditorHost {
     CountdownMinutesEdit = 231, SoundPathEdit = 232, WarnAheadMinutesEdit = 233,
     // "由管理员策略管理" beside each option the policy sets.
     CountdownPolicyNote = 241, SoundPolicyNote, CloseProgramsPolicyNote, CtrlHotkeysPolicyNote,
+    HistoryButton = 251,
   };
 
   // Pauses the scan and shows the dialog filled from the store.

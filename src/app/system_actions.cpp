@@ -10,22 +10,30 @@
 namespace zorvik {
 
 namespace {
-constexpr UINT kShowNotice = WM_APP + 1;
+constexpr UINT kTell = WM_APP + 1;
+
+ActionResult ResultOfError(DWORD error, std::string doneDetail = {}) {
+  if (error == 0) return {RunOutcome::Succeeded, std::move(doneDetail)};
+  return {RunOutcome::Failed, WindowsErrorReason(error)};
+}
+
 }  // namespace
 
-SystemActions::NoticeWindow::NoticeWindow(HINSTANCE instance, SystemActions& actions) : actions_(actions) {
+SystemActions::NoticeWindow::NoticeWindow(HINSTANCE instance) {
   CreatePlain(instance, L"ZorvikActionNotices", 0, L"", 0, HWND_MESSAGE);
 }
 
-void SystemActions::NoticeWindow::Send(HWND window, const std::string& notice) {
-  // Sent, not posted: the text lives on the sender's stack until it has been
-  // shown, and a window gone meanwhile makes the send fail at once.
-  SendMessageW(window, kShowNotice, 0, reinterpret_cast<LPARAM>(&notice));
+void SystemActions::NoticeWindow::Tell(HWND window, const std::function<void()>& told) {
+  // Sent, not posted: what is told lives on the sender's stack until it has
+  // been taken, and a window gone meanwhile makes the send fail at once.
+  // The window lives exactly as long as its SystemActions, so `told` may use
+  // that object whenever it runs.
+  SendMessageW(window, kTell, 0, reinterpret_cast<LPARAM>(&told));
 }
 
 std::optional<LRESULT> SystemActions::NoticeWindow::OnMessage(UINT message, WPARAM, LPARAM lParam) {
-  if (message != kShowNotice) return std::nullopt;
-  actions_.ShowReminder(*reinterpret_cast<const std::string*>(lParam));
+  if (message != kTell) return std::nullopt;
+  (*reinterpret_cast<const std::function<void()>*>(lParam))();
   return 0;
 }
 
@@ -70,55 +78,76 @@ void SystemActions::ShowReminder(std::string_view text) {
   ShowReminderWindow(instance_, text, {now.year, now.month, now.day, now.hour, now.minute}, countdown);
 }
 
-void SystemActions::OpenPath(std::string_view path) { platform::OpenPath(path); }
+ActionResult SystemActions::OpenPath(std::string_view path) { return ResultOfError(platform::OpenPath(path)); }
 
-void SystemActions::CloseProgramByName(std::string_view fileName) {
+ActionResult SystemActions::CloseProgramByName(std::string_view fileName) {
+  int ended = 0;
+  DWORD error = 0;
   for (const platform::ProcessEntry& process : platform::ListProcesses()) {
-    if (ExeNameMatches(process.exeName, fileName)) platform::TerminateProcessById(process.id);
+    if (!ExeNameMatches(process.exeName, fileName)) continue;
+    if (platform::TerminateProcessById(process.id)) {
+      ++ended;
+    } else {
+      error = GetLastError();
+    }
   }
+  return ResultOfError(error, ended == 0 ? "程序没有运行" : "结束了" + IntToStr(ended) + "个进程");
 }
 
 bool SystemActions::DialUp() { return platform::DialUp(mainWindow_); }
 
-void SystemActions::SetAdapterState(std::string_view connectionName, bool enable) {
+ActionResult SystemActions::SetAdapterState(std::string_view connectionName, bool enable, ActionEnded ended) {
   const std::optional<std::string> arguments = AdapterSwitchArguments(connectionName, enable);
   if (!arguments) {
     ShowReminder(AdapterNameRefusedNotice(connectionName));
-    return;
+    return {RunOutcome::Failed, "网卡名称无效"};
   }
   // Detached: the program may end while netsh still runs, and the window
   // thread must not wait for it.
-  std::thread([window = noticeWindow_.hwnd(), shell = networkShell_, arguments = *arguments,
-               name = std::string(connectionName), enable] {
+  std::thread([this, window = noticeWindow_.hwnd(), shell = networkShell_, arguments = *arguments,
+               name = std::string(connectionName), enable, ended = std::move(ended)] {
     try {
       const ProgramEnd end = platform::RunProgram(shell, arguments, kNetworkShellWaitMs);
-      if (const std::optional<std::string> notice = AdapterSwitchNotice(name, enable, end))
-        NoticeWindow::Send(window, *notice);
+      const std::optional<std::string> notice = AdapterSwitchNotice(name, enable, end);
+      NoticeWindow::Tell(window, [&] {
+        if (notice) ShowReminder(*notice);
+        ended(AdapterSwitchResult(end));
+      });
     } catch (const std::exception&) {
       // Out of memory for the notice: it goes untold rather than taking the program down.
     }
   }).detach();
+  return {RunOutcome::Running, {}};
 }
 
-void SystemActions::CleanJunk() { platform::RunCleanupBatch(); }
+// The batch runs through the desktop shell, which hands back no process to
+// wait for: its start is all the history can tell.
+ActionResult SystemActions::CleanJunk() { return ResultOfError(platform::RunCleanupBatch()); }
 
 HangUpOutcome SystemActions::HangUpDialup() { return platform::HangUpDialup(); }
 
-void SystemActions::StartBackup(BackupKind kind, std::string_view backupArgument) {
+ActionResult SystemActions::StartBackup(BackupKind kind, std::string_view backupArgument, ActionEnded ended) {
   std::optional<BackupRuns::Claim> claim = BackupRuns::Begin(backupRuns_, kind, backupArgument);
-  if (!claim) return;
+  if (!claim) return {RunOutcome::Failed, "上一次备份仍在进行，本次没有复制"};
   // Detached: a run may copy for a long time, and ending the program must not
   // wait for it. A run cut off by the exit leaves every copy either whole or
   // as it was, since copies take their names only when complete.
-  std::thread([claim = std::move(*claim), kind, argument = std::string(backupArgument)] {
+  std::thread([claim = std::move(*claim), window = noticeWindow_.hwnd(), kind, argument = std::string(backupArgument),
+               ended = std::move(ended)] {
+    ActionResult result;
     try {
       WindowsBackupFileSystem fs;
-      RunBackup(kind, argument, fs);
+      const BackupCounts counts = RunBackup(kind, argument, fs);
+      const bool failed = !counts.problem.empty() || counts.failed > 0;
+      result = {failed ? RunOutcome::Failed : RunOutcome::Succeeded, BackupCountsText(counts)};
     } catch (const std::exception&) {
       // Out of memory in a listing: the run is given up like any failed copy,
       // without taking the program down.
+      result = {RunOutcome::Failed, "内存不足"};
     }
+    NoticeWindow::Tell(window, [&] { ended(result); });
   }).detach();
+  return {RunOutcome::Running, {}};
 }
 
 }  // namespace zorvik

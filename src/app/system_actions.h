@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,30 +40,30 @@ class SystemActions final : public Actions {
   void CloseOtherWindows() override;
 
   void ShowReminder(std::string_view text) override;
-  void OpenPath(std::string_view path) override;
-  void CloseProgramByName(std::string_view fileName) override;
+  ActionResult OpenPath(std::string_view path) override;
+  ActionResult CloseProgramByName(std::string_view fileName) override;
   bool DialUp() override;
   // Waits for the network shell on a thread of its own; a failure is shown
   // as a reminder once it has ended.
-  void SetAdapterState(std::string_view connectionName, bool enable) override;
-  void CleanJunk() override;
+  ActionResult SetAdapterState(std::string_view connectionName, bool enable, ActionEnded ended) override;
+  ActionResult CleanJunk() override;
   HangUpOutcome HangUpDialup() override;
   // Copies on a thread of its own; a task whose previous run still copies is
   // skipped.
-  void StartBackup(BackupKind kind, std::string_view backupArgument) override;
+  ActionResult StartBackup(BackupKind kind, std::string_view backupArgument, ActionEnded ended) override;
 
  private:
-  // Receives, on the window thread, the notices of work that ended on
-  // another one; a message-only window that nobody sees.
+  // Carries out, on the window thread, what work that ended on another
+  // thread has to tell; a message-only window that nobody sees.
   class NoticeWindow final : public Window {
    public:
-    NoticeWindow(HINSTANCE instance, SystemActions& actions);
-    // From any thread: shows `notice` once the window thread has taken it.
-    static void Send(HWND window, const std::string& notice);
+    explicit NoticeWindow(HINSTANCE instance);
+    // From any thread: returns once the window thread has run `told`, or at
+    // once when the window is gone.
+    static void Tell(HWND window, const std::function<void()>& told);
 
    private:
     std::optional<LRESULT> OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    SystemActions& actions_;
   };
 
   HINSTANCE instance_;
@@ -72,7 +73,7 @@ class SystemActions final : public Actions {
   std::vector<UniqueHandle> wakeTimers_;
   // Shared with the backup threads, which may outlive this object at exit.
   std::shared_ptr<BackupRuns> backupRuns_ = std::make_shared<BackupRuns>();
-  NoticeWindow noticeWindow_{instance_, *this};
+  NoticeWindow noticeWindow_{instance_};
 };
 
 }  // namespace zorvik

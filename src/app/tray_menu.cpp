@@ -34,6 +34,7 @@ UniqueHMenu CreateTrayMenu(const HotkeyCaptions& captions) {
       {IDM_MONITORING, "启用监控(&E)"},
       {0, ""},
       {IDM_SETTINGS, "设置(&S)"},
+      {IDM_HISTORY, "运行记录(&J)"},
       {0, ""},
       {IDM_LOCK, captions.lock},
       {IDM_LOGOFF, captions.logOff},

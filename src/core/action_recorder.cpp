@@ -15,13 +15,17 @@ bool ActionRecorder::HibernateWithWake(const std::optional<LocalDateTime>& wakeA
   return wakeArmed;
 }
 
-void ActionRecorder::SetAdapterState(std::string_view connectionName, bool enable) {
+ActionResult ActionRecorder::SetAdapterState(std::string_view connectionName, bool enable, ActionEnded ended) {
   Record(std::string(enable ? "EnableAdapter " : "DisableAdapter ") + std::string(connectionName));
+  running.push_back(std::move(ended));
+  return {RunOutcome::Running, {}};
 }
 
-void ActionRecorder::StartBackup(BackupKind kind, std::string_view backupArgument) {
+ActionResult ActionRecorder::StartBackup(BackupKind kind, std::string_view backupArgument, ActionEnded ended) {
   const TaskType type = kind == BackupKind::Folder ? TaskType::BackupFolder : TaskType::BackupFile;
   Record("StartBackup " + std::string(TaskTypeName(type)) + " " + std::string(backupArgument));
+  running.push_back(std::move(ended));
+  return {RunOutcome::Running, {}};
 }
 
 }  // namespace zorvik

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "actions.h"
 
@@ -29,26 +30,37 @@ class ActionRecorder : public Actions {
   void MonitorOff() override { Record("MonitorOff"); }
   void CloseOtherWindows() override { Record("CloseOtherWindows"); }
   void ShowReminder(std::string_view text) override { Record("ShowReminder " + std::string(text)); }
-  void OpenPath(std::string_view path) override { Record("OpenPath " + std::string(path)); }
-  void CloseProgramByName(std::string_view fileName) override {
+  ActionResult OpenPath(std::string_view path) override {
+    Record("OpenPath " + std::string(path));
+    return result;
+  }
+  ActionResult CloseProgramByName(std::string_view fileName) override {
     Record("CloseProgramByName " + std::string(fileName));
+    return result;
   }
   bool DialUp() override {
     Record("DialUp");
     return dialUpSucceeds;
   }
-  void SetAdapterState(std::string_view connectionName, bool enable) override;
-  void CleanJunk() override { Record("CleanJunk"); }
+  ActionResult SetAdapterState(std::string_view connectionName, bool enable, ActionEnded ended) override;
+  ActionResult CleanJunk() override {
+    Record("CleanJunk");
+    return result;
+  }
   HangUpOutcome HangUpDialup() override {
     Record("HangUpDialup");
     return hangUpOutcome;
   }
-  void StartBackup(BackupKind kind, std::string_view backupArgument) override;
+  ActionResult StartBackup(BackupKind kind, std::string_view backupArgument, ActionEnded ended) override;
 
   HangUpOutcome hangUpOutcome = HangUpOutcome::NoConnection;
   SleepSupport sleepSupport;
   bool dialUpSucceeds = true;
   bool wakeArmed = true;
+  // What the immediate actions answer; the adapter and the backup answer
+  // that they run, and keep what is to hear their end.
+  ActionResult result;
+  std::vector<ActionEnded> running;
 
  protected:
   virtual void Record(const std::string& line) = 0;

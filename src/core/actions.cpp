@@ -28,8 +28,27 @@ bool CanSleep(SleepKind kind, Actions& actions) {
   return true;
 }
 
-void DialUpWithNotice(Actions& actions) {
-  if (!actions.DialUp()) actions.ShowReminder("拨号连接失败，未能连接默认的Internet连接。");
+ActionResult DialUpWithNotice(Actions& actions) {
+  if (actions.DialUp()) return {};
+  actions.ShowReminder("拨号连接失败，未能连接默认的Internet连接。");
+  return {RunOutcome::Failed, "拨号失败"};
+}
+
+std::string WindowsErrorReason(unsigned long code) {
+  switch (code) {
+    case 2: return "找不到文件";            // ERROR_FILE_NOT_FOUND
+    case 3: return "找不到路径";            // ERROR_PATH_NOT_FOUND
+    case 5: return "拒绝访问";              // ERROR_ACCESS_DENIED
+    case 15: return "找不到驱动器";         // ERROR_INVALID_DRIVE
+    case 21: return "设备未就绪";           // ERROR_NOT_READY
+    case 32: return "文件正被另一程序使用";  // ERROR_SHARING_VIOLATION
+    case 53: return "找不到网络路径";       // ERROR_BAD_NETPATH
+    case 112: return "磁盘空间不足";        // ERROR_DISK_FULL
+    case 123: return "文件名无效";          // ERROR_INVALID_NAME
+    case 1155: return "没有与之关联的程序";  // ERROR_NO_ASSOCIATION
+    case 1223: return "操作已被用户取消";    // ERROR_CANCELLED
+    default: return "错误代码" + IntToStr(static_cast<std::int64_t>(code));
+  }
 }
 
 void HibernateWithWakeNotice(const std::optional<LocalDateTime>& wakeAt, Actions& actions) {
@@ -84,6 +103,17 @@ std::optional<std::string> AdapterSwitchNotice(std::string_view connectionName, 
              IntToStr(static_cast<std::int64_t>(end.exitCode)) + "），网卡状态未改变。";
   }
   return std::nullopt;
+}
+
+ActionResult AdapterSwitchResult(const ProgramEnd& end) {
+  switch (end.kind) {
+    case ProgramEnd::Kind::NotStarted: return {RunOutcome::Failed, "无法启动netsh"};
+    case ProgramEnd::Kind::StillRunning: return {RunOutcome::Failed, "netsh没有按时结束，结果未知"};
+    case ProgramEnd::Kind::Exited:
+      if (end.exitCode == 0) return {};
+      return {RunOutcome::Failed, "netsh返回" + IntToStr(static_cast<std::int64_t>(end.exitCode))};
+  }
+  return {};
 }
 
 }  // namespace zorvik

@@ -3,11 +3,13 @@
 // a thin call into Windows; tests put a recorder in its place.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "grammar.h"
+#include "run_history.h"
 
 namespace zorvik {
 
@@ -38,6 +40,20 @@ struct ProgramEnd {
   unsigned long exitCode = 0;
 };
 
+// What an immediate action came to: done, failed with a short reason, or
+// still running (the end comes later, through an ActionEnded).
+struct ActionResult {
+  RunOutcome outcome = RunOutcome::Succeeded;
+  std::string detail;
+  bool operator==(const ActionResult&) const = default;
+};
+// Told the end of work that went on after its action returned, on the
+// window thread.
+using ActionEnded = std::function<void(const ActionResult&)>;
+
+// A Windows error code as the history tells it: "找不到文件", "拒绝访问"...
+std::string WindowsErrorReason(unsigned long code);
+
 class Actions {
  public:
   virtual ~Actions() = default;
@@ -62,17 +78,19 @@ class Actions {
   // Asks the ordinary top-level windows of other programs to close.
   virtual void CloseOtherWindows() = 0;
 
-  // Immediate actions.
+  // Immediate actions. Each tells the user of its failures itself, as it
+  // always has, and answers what it came to for the history.
   virtual void ShowReminder(std::string_view text) = 0;
-  virtual void OpenPath(std::string_view path) = 0;
-  virtual void CloseProgramByName(std::string_view fileName) = 0;
+  virtual ActionResult OpenPath(std::string_view path) = 0;
+  virtual ActionResult CloseProgramByName(std::string_view fileName) = 0;
   // False when the connection could not be dialled.
   virtual bool DialUp() = 0;
   // The network shell runs on; what it failed at is told when it has ended.
-  virtual void SetAdapterState(std::string_view connectionName, bool enable) = 0;
-  virtual void CleanJunk() = 0;
+  virtual ActionResult SetAdapterState(std::string_view connectionName, bool enable, ActionEnded ended) = 0;
+  virtual ActionResult CleanJunk() = 0;
   virtual HangUpOutcome HangUpDialup() = 0;
-  virtual void StartBackup(BackupKind kind, std::string_view backupArgument) = 0;
+  // The copying runs on; `ended` hears its counts.
+  virtual ActionResult StartBackup(BackupKind kind, std::string_view backupArgument, ActionEnded ended) = 0;
 };
 
 // The hang-up, with the notice of what it found.
@@ -84,7 +102,7 @@ enum class SleepKind { Standby, Hibernate };
 bool CanSleep(SleepKind kind, Actions& actions);
 
 // The dial-up with the notice of a failure.
-void DialUpWithNotice(Actions& actions);
+ActionResult DialUpWithNotice(Actions& actions);
 
 // The scheduled hibernation: suspends, with the notice of a wake-up that
 // will not come.
@@ -115,5 +133,7 @@ inline constexpr unsigned kNetworkShellWaitMs = 60000;
 // What the user is told of a network shell that did not switch the adapter;
 // none when it did.
 std::optional<std::string> AdapterSwitchNotice(std::string_view connectionName, bool enable, const ProgramEnd& end);
+// The same end as the history tells it.
+ActionResult AdapterSwitchResult(const ProgramEnd& end);
 
 }  // namespace zorvik

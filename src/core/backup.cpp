@@ -83,10 +83,23 @@ class TargetFiles {
   std::unordered_map<std::string, FileStamp> stamps_;
 };
 
+// Copies the file when it needs a copy, and counts what became of it.
+void CopyCounted(BackupFileSystem& fs, bool needed, const std::string& source, const std::string& target,
+                 bool replace, BackupCounts& counts) {
+  if (!needed) {
+    ++counts.skipped;
+  } else if (fs.Copy(source, target, replace)) {
+    ++counts.copied;
+  } else {
+    ++counts.failed;
+  }
+}
+
 struct FolderRun {
   BackupFileSystem& fs;
   std::string sourceRoot, targetRoot;
   bool mirror;
+  BackupCounts& counts;
 
   // `relative` is "" for the source folder itself, else "\sub\folder".
   void Copy(const std::string& relative) {
@@ -103,9 +116,13 @@ struct FolderRun {
         continue;
       }
       if (!target) target = OpenTarget(targetFolder);
-      if (!*target) continue;
+      if (!*target) {
+        ++counts.failed;
+        continue;
+      }
       const std::string name = CopyName(mirror, entry, entry.name);
-      if (NeedsCopy(mirror, entry, (*target)->Find(name))) fs.Copy(sourceRoot + path, targetFolder + "\\" + name, mirror);
+      CopyCounted(fs, NeedsCopy(mirror, entry, (*target)->Find(name)), sourceRoot + path,
+                  targetFolder + "\\" + name, mirror, counts);
     }
   }
 
@@ -124,29 +141,44 @@ std::string StampText(const FileStamp& s) {
   return text;
 }
 
-void RunBackup(BackupKind kind, std::string_view backupArgument, BackupFileSystem& fs) {
+std::string BackupCountsText(const BackupCounts& counts) {
+  if (!counts.problem.empty()) return counts.problem;
+  return "复制" + IntToStr(counts.copied) + "个文件，跳过" + IntToStr(counts.skipped) + "个，失败" +
+         IntToStr(counts.failed) + "个";
+}
+
+BackupCounts RunBackup(BackupKind kind, std::string_view backupArgument, BackupFileSystem& fs) {
   const bool folderRun = kind == BackupKind::Folder;
   const BackupArgument argument = SplitBackupArgument(backupArgument);
   const std::string target = WithoutTrailingBackslashes(argument.target);
+  BackupCounts counts;
+  const auto giveUp = [&](std::string problem) {
+    counts.problem = std::move(problem);
+    return counts;
+  };
   // An empty target would land in the root of whatever drive is current.
-  if (target.empty()) return;
-  if (folderRun && !fs.FolderExists(AsFolder(target)) && !fs.CreateFolders(AsFolder(target))) return;
+  if (target.empty()) return giveUp("没有给出备份位置");
+  if (folderRun && !fs.FolderExists(AsFolder(target)) && !fs.CreateFolders(AsFolder(target)))
+    return giveUp("无法创建备份文件夹");
 
   const std::string flag = argument.flag.empty() ? "0" : argument.flag;
-  if (flag != "0" && flag != "1") return;
+  if (flag != "0" && flag != "1") return giveUp("备份方式无效");
   const bool mirror = flag == "1";
 
   if (folderRun) {
     const std::string source = WithoutTrailingBackslashes(argument.source);
-    if (source.empty()) return;
-    FolderRun{fs, source, target, mirror}.Copy("");
-    return;
+    if (source.empty()) return giveUp("没有给出要备份的文件夹");
+    if (!fs.FolderExists(AsFolder(source))) return giveUp("找不到要备份的文件夹");
+    FolderRun{fs, source, target, mirror, counts}.Copy("");
+    return counts;
   }
   const std::optional<FolderEntry> entry = fs.FindFile(argument.source);
-  if (!entry) return;
+  if (!entry) return giveUp("找不到要备份的文件");
   const std::string copy = target + "\\" + CopyName(mirror, *entry, FileNamePart(argument.source));
   const std::optional<FolderEntry> existing = fs.FindFile(copy);
-  if (NeedsCopy(mirror, *entry, existing ? std::optional(existing->stamp) : std::nullopt)) fs.Copy(argument.source, copy, mirror);
+  CopyCounted(fs, NeedsCopy(mirror, *entry, existing ? std::optional(existing->stamp) : std::nullopt),
+              argument.source, copy, mirror, counts);
+  return counts;
 }
 
 namespace {

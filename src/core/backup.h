@@ -64,9 +64,20 @@ inline constexpr int kRenameTries = 10;
 inline constexpr int kRenameRetryMs = 110;
 bool RenameRetryingWhileHeld(const std::function<RenameResult()>& rename, const std::function<void(int ms)>& wait);
 
+// What a run of a backup did: files copied, files already backed up, and
+// copies that failed; `problem` says why a run copied nothing at all.
+struct BackupCounts {
+  int copied = 0, skipped = 0, failed = 0;
+  std::string problem;
+  bool operator==(const BackupCounts&) const = default;
+};
+
+// "复制12个文件，跳过3个，失败0个", or the problem.
+std::string BackupCountsText(const BackupCounts& counts);
+
 // One run of a backup task with its BackupArgument. Failures leave the file
-// concerned uncopied and the run goes on; nothing is reported.
-void RunBackup(BackupKind kind, std::string_view backupArgument, BackupFileSystem& fs);
+// concerned uncopied and the run goes on; they are counted, not reported.
+BackupCounts RunBackup(BackupKind kind, std::string_view backupArgument, BackupFileSystem& fs);
 
 // The backup tasks whose run is still going, so that a task due again while
 // its previous run copies is skipped rather than copying the same files twice.

@@ -17,7 +17,7 @@ struct Option {
   Operand operand = Operand::None;
 };
 
-constexpr std::array<Option, 10> kOptions = {{
+constexpr std::array<Option, 11> kOptions = {{
     {"export", CommandKind::Export, Operand::File},
     {"import", CommandKind::Import, Operand::File},
     {"shutdown", CommandKind::ShutDown, Operand::Minutes},
@@ -25,6 +25,7 @@ constexpr std::array<Option, 10> kOptions = {{
     {"logoff", CommandKind::LogOff, Operand::Minutes},
     {"cancel", CommandKind::Cancel, Operand::None},
     {"settings", CommandKind::Settings, Operand::None},
+    {"history", CommandKind::History, Operand::File},
     {"?", CommandKind::Usage, Operand::None},
     {"append", std::nullopt, Operand::None},
     {"quiet", std::nullopt, Operand::None},
@@ -126,7 +127,8 @@ std::vector<std::string> CommandArguments(const Command& command) {
   std::vector<std::string> arguments;
   if (command.kind != CommandKind::Start) arguments.push_back("/" + std::string(OptionName(command.kind)));
   switch (command.kind) {
-    case CommandKind::Export: arguments.push_back(command.path); break;
+    case CommandKind::Export:
+    case CommandKind::History: arguments.push_back(command.path); break;
     case CommandKind::Import:
       arguments.push_back(command.path);
       if (command.append) arguments.emplace_back("/append");
@@ -183,6 +185,7 @@ std::string UsageText(std::string_view problem) {
       "/logoff <分钟>：过这么多分钟后开始注销倒计时。\n"
       "/cancel：取消等待中的关机、重启或注销。\n"
       "/settings：打开设置窗口。\n"
+      "/history <文件>：把运行记录写入 CSV 文件（UTF-8）。\n"
       "/?：显示本说明。\n"
       "/quiet：不显示任何窗口和提示，结果只由退出码表示。\n"
       "\n"

@@ -22,11 +22,12 @@ enum class CommandKind {
   LogOff,    // /logoff <minutes>
   Cancel,    // /cancel
   Settings,  // /settings
+  History,   // /history <file>
 };
 
 struct Command {
   CommandKind kind = CommandKind::Start;
-  std::string path;  // Export, Import
+  std::string path;  // Export, Import, History
   bool append = false;  // Import: the file's tasks follow the existing ones
   std::int32_t delayMinutes = 0;  // the power commands: 0 starts the countdown at once
   bool quiet = false;  // no window and no message box: the exit code tells

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <utility>
 
 #include "error.h"
 
@@ -39,6 +40,27 @@ std::string EntryValueName(std::size_t index) {
   return name;
 }
 
+// A field as RFC 4180 writes it: quoted, its quotes doubled, when it holds
+// a separator, a quote or a line break.
+std::string CsvField(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string field = "\"";
+  for (char c : text) {
+    if (c == '"') field += '"';
+    field += c;
+  }
+  return field + "\"";
+}
+
+void AppendCsvRow(std::string& csv, const auto& fields) {
+  bool first = true;
+  for (const auto& field : fields) {
+    if (!std::exchange(first, false)) csv += ',';
+    csv += CsvField(field);
+  }
+  csv += "\r\n";
+}
+
 bool ReadNumber(std::string_view text, int& value) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   return error == std::errc() && end == text.data() + text.size() && !text.empty();
@@ -48,18 +70,37 @@ bool ReadNumber(std::string_view text, int& value) {
 
 std::string_view RunOutcomeText(RunOutcome outcome) { return NameOf(outcome).text; }
 
+std::string MinuteText(const ClockReading& when) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", when.year, when.month, when.day, when.hour,
+                when.minute);
+  return text;
+}
+
+std::optional<ClockReading> MinuteFromText(std::string_view text) {
+  ClockReading when;
+  if (text.size() != 16 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' ||
+      !ReadNumber(text.substr(0, 4), when.year) || !ReadNumber(text.substr(5, 2), when.month) ||
+      !ReadNumber(text.substr(8, 2), when.day) || !ReadNumber(text.substr(11, 2), when.hour) ||
+      !ReadNumber(text.substr(14, 2), when.minute) || when.month < 1 || when.month > 12 || when.day < 1 ||
+      when.day > 31 || when.hour < 0 || when.hour > 23 || when.minute < 0 || when.minute > 59) {
+    return std::nullopt;
+  }
+  return when;
+}
+
+bool SameMinute(const ClockReading& a, const ClockReading& b) {
+  return std::array{a.year, a.month, a.day, a.hour, a.minute} == std::array{b.year, b.month, b.day, b.hour, b.minute};
+}
+
 bool HistoryEntry::operator==(const HistoryEntry& other) const {
-  const auto minuteOf = [](const ClockReading& c) { return std::array{c.year, c.month, c.day, c.hour, c.minute}; };
-  return minuteOf(when) == minuteOf(other.when) && slot == other.slot && scheduleText == other.scheduleText &&
+  return SameMinute(when, other.when) && slot == other.slot && scheduleText == other.scheduleText &&
          taskTypeName == other.taskTypeName && taskArgument == other.taskArgument && outcome == other.outcome &&
          detail == other.detail;
 }
 
 std::string EncodeHistoryEntry(const HistoryEntry& entry) {
-  char when[32];
-  std::snprintf(when, sizeof when, "%04d-%02d-%02d %02d:%02d", entry.when.year, entry.when.month, entry.when.day,
-                entry.when.hour, entry.when.minute);
-  std::string text = when;
+  std::string text = MinuteText(entry.when);
   const std::string slot = IntToStr(entry.slot);
   for (std::string_view field : {std::string_view(slot), NameOf(entry.outcome).code,
                                  std::string_view(entry.scheduleText), std::string_view(entry.taskTypeName),
@@ -80,13 +121,9 @@ std::optional<HistoryEntry> DecodeHistoryEntry(std::string_view text) {
   }
   if (fields.size() != 7) return std::nullopt;
   HistoryEntry entry;
-  const std::string_view when = fields[0];
-  if (when.size() != 16 || when[4] != '-' || when[7] != '-' || when[10] != ' ' || when[13] != ':' ||
-      !ReadNumber(when.substr(0, 4), entry.when.year) || !ReadNumber(when.substr(5, 2), entry.when.month) ||
-      !ReadNumber(when.substr(8, 2), entry.when.day) || !ReadNumber(when.substr(11, 2), entry.when.hour) ||
-      !ReadNumber(when.substr(14, 2), entry.when.minute) || !ReadNumber(fields[1], entry.slot)) {
-    return std::nullopt;
-  }
+  const std::optional<ClockReading> when = MinuteFromText(fields[0]);
+  if (!when || !ReadNumber(fields[1], entry.slot)) return std::nullopt;
+  entry.when = *when;
   const OutcomeName* outcome = nullptr;
   for (const OutcomeName& name : kOutcomes) {
     if (name.code == fields[2]) outcome = &name;
@@ -100,16 +137,48 @@ std::optional<HistoryEntry> DecodeHistoryEntry(std::string_view text) {
   return entry;
 }
 
-void HistoryRing::Record(const HistoryEntry& entry) {
+std::vector<std::string> HistoryRowTexts(const HistoryEntry& entry) {
+  return {MinuteText(entry.when),
+          entry.slot > 0 ? IntToStr(entry.slot) : std::string(),
+          entry.scheduleText,
+          entry.taskTypeName,
+          entry.taskArgument,
+          std::string(RunOutcomeText(entry.outcome)),
+          entry.detail};
+}
+
+std::string HistoryCsv(const std::vector<HistoryEntry>& entries) {
+  std::string csv = "\xEF\xBB\xBF";
+  AppendCsvRow(csv, kHistoryColumnTitles);
+  for (const HistoryEntry& entry : entries) AppendCsvRow(csv, HistoryRowTexts(entry));
+  return csv;
+}
+
+std::optional<HistoryMark> HistoryRing::Record(const HistoryEntry& entry) {
   try {
     std::int32_t next = 0;
     if (key_.HasValue(kNextValue)) next = key_.ReadInteger(kNextValue);
     if (next < 0 || next >= static_cast<std::int32_t>(kHistoryCapacity)) next = 0;
-    key_.WriteText(EntryValueName(next), EncodeHistoryEntry(entry));
+    HistoryMark mark{static_cast<std::size_t>(next), EncodeHistoryEntry(entry)};
+    key_.WriteText(EntryValueName(mark.index), mark.written);
     key_.WriteInteger(kNextValue, static_cast<std::int32_t>((next + 1) % kHistoryCapacity));
+    return mark;
   } catch (const Error&) {
     // A full or locked key loses the entry, never the run.
+    return std::nullopt;
   }
+}
+
+void HistoryRing::Finish(const std::optional<HistoryMark>& mark, const HistoryEntry& entry) {
+  try {
+    if (mark && key_.ReadText(EntryValueName(mark->index)) == mark->written) {
+      key_.WriteText(EntryValueName(mark->index), EncodeHistoryEntry(entry));
+      return;
+    }
+  } catch (const Error&) {
+    // Then the end is told as an entry of its own.
+  }
+  Record(entry);
 }
 
 std::vector<HistoryEntry> HistoryRing::Newest(std::size_t limit) {

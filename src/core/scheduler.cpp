@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <utility>
 
 #include "error.h"
@@ -26,31 +27,6 @@ std::string CountdownTip(std::string_view action, int seconds) {
 std::string DelayedTip(std::string_view action, int minutes, bool postponed) {
   if (!postponed) return kTrayTipPrefix + IntToStr(minutes) + "分钟后开始" + std::string(action) + "倒计时";
   return std::string(kTrayTipPrefix) + "已推迟" + std::string(action) + "，" + IntToStr(minutes) + "分钟后重新倒计时";
-}
-
-// "2024-05-15 14:01", as the last-seen minute is kept and times are told
-// in the history's details.
-std::string MinuteText(const ClockReading& clock) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", clock.year, clock.month, clock.day, clock.hour,
-                clock.minute);
-  return text;
-}
-
-std::optional<ClockReading> MinuteFromText(const std::string& text) {
-  ClockReading clock;
-  char end = 0;
-  if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d%c", &clock.year, &clock.month, &clock.day, &clock.hour,
-                  &clock.minute, &end) != 5 ||
-      clock.month < 1 || clock.month > 12 || clock.day < 1 || clock.day > 31 || clock.hour < 0 || clock.hour > 23 ||
-      clock.minute < 0 || clock.minute > 59) {
-    return std::nullopt;
-  }
-  return clock;
-}
-
-bool SameMinute(const ClockReading& a, const ClockReading& b) {
-  return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour && a.minute == b.minute;
 }
 
 // What is worth doing late: a reminder, a file or folder, a backup, the
@@ -93,6 +69,13 @@ bool WarnsAhead(PowerAction action) {
   return action == PowerAction::ShutDown || action == PowerAction::Restart || action == PowerAction::FastShutdown ||
          action == PowerAction::FastRestart;
 }
+// Why a countdown ended without its action, as the history tells it.
+constexpr std::string_view kCancelledByUser = "用户取消了倒计时";
+constexpr std::string_view kCancelledFromCommandLine = "命令行 /cancel 取消";
+constexpr std::string_view kReplacedFromCommandLine = "被命令行的新请求取代";
+constexpr std::string_view kTaskWithdrawn = "任务已被禁用、删除或改为其他操作";
+constexpr std::string_view kMonitoringOff = "监控已停止";
+constexpr std::string_view kRunNowByUser = "用户选择了立即执行";
 
 }  // namespace
 
@@ -260,21 +243,64 @@ void Scheduler::Dispatch(int slot) {
 }
 
 void Scheduler::RunAtOnce(TaskType type, int slot) {
+  // Work that goes on after its action has returned puts its end into the
+  // line of its start: one line per run, as long as that line is still in
+  // the ring. The end comes through the window thread, after this returns.
+  auto started = std::make_shared<std::optional<HistoryMark>>();
+  const ActionEnded ended = [&history = ports_.history, started,
+                             entry = EntryFor(slot, RunOutcome::Running, {})](const ActionResult& end) {
+    HistoryEntry finished = entry;
+    finished.outcome = end.outcome;
+    finished.detail = end.detail;
+    history.Finish(*started, finished);
+  };
+  const ActionResult result = StartAction(type, slot, ended);
+  *started = RecordRun(slot, result.outcome, result.detail);
+}
+
+ActionResult Scheduler::StartAction(TaskType type, int slot, const ActionEnded& ended) {
   Actions& actions = ports_.actions;
   const auto argument = [&] { return ports_.store.ReadTaskValue('C', slot); };
   switch (type) {
-    case TaskType::Reminder: actions.ShowReminder(argument()); return;
+    case TaskType::Reminder: actions.ShowReminder(argument()); return {};
     case TaskType::OpenFile:
-    case TaskType::OpenFolder: actions.OpenPath(argument()); return;
-    case TaskType::CloseProgram: actions.CloseProgramByName(FileNamePart(argument())); return;
-    case TaskType::DialUp: DialUpWithNotice(actions); return;
+    case TaskType::OpenFolder: return actions.OpenPath(argument());
+    case TaskType::CloseProgram: return actions.CloseProgramByName(FileNamePart(argument()));
+    case TaskType::DialUp: return DialUpWithNotice(actions);
     case TaskType::DisableAdapter:
-    case TaskType::EnableAdapter: actions.SetAdapterState(argument(), type == TaskType::EnableAdapter); return;
-    case TaskType::BackupFile: actions.StartBackup(BackupKind::File, argument()); return;
-    case TaskType::BackupFolder: actions.StartBackup(BackupKind::Folder, argument()); return;
-    case TaskType::CleanJunk: actions.CleanJunk(); return;
-    default: return;  // the power actions count down first
+    case TaskType::EnableAdapter: return actions.SetAdapterState(argument(), type == TaskType::EnableAdapter, ended);
+    case TaskType::BackupFile: return actions.StartBackup(BackupKind::File, argument(), ended);
+    case TaskType::BackupFolder: return actions.StartBackup(BackupKind::Folder, argument(), ended);
+    case TaskType::CleanJunk: return actions.CleanJunk();
+    default: return {};  // the power actions count down first
   }
+}
+
+HistoryEntry Scheduler::EntryFor(int slot, RunOutcome outcome, std::string detail) {
+  HistoryEntry entry{ports_.clock.Now(), slot, {}, {}, {}, outcome, std::move(detail)};
+  try {
+    TaskStore& store = ports_.store;
+    entry.scheduleText = store.ReadTaskValue('A', slot);
+    entry.taskTypeName = store.ReadTaskValue('B', slot);
+    entry.taskArgument = store.ReadTaskValue('C', slot);
+  } catch (const Error&) {
+    // What could not be read stays empty: the outcome is what matters.
+  }
+  return entry;
+}
+
+std::optional<HistoryMark> Scheduler::RecordRun(int slot, RunOutcome outcome, std::string detail) {
+  return ports_.history.Record(EntryFor(slot, outcome, std::move(detail)));
+}
+
+HistoryEntry Scheduler::PendingEntry(PowerAction action, RunOutcome outcome, std::string detail) {
+  if (pendingSlot_) return EntryFor(*pendingSlot_, outcome, std::move(detail));
+  return {ports_.clock.Now(), 0, std::string(kCommandLineSchedule), std::string(PowerActionWord(action)), {},
+          outcome, std::move(detail)};
+}
+
+std::optional<HistoryMark> Scheduler::RecordPending(PowerAction action, RunOutcome outcome, std::string detail) {
+  return ports_.history.Record(PendingEntry(action, outcome, std::move(detail)));
 }
 
 void Scheduler::BeginCountdown() {
@@ -314,21 +340,24 @@ void Scheduler::OnCountdownTimer() {
   // window left to stop it from.
   StopLoopingWarning();
   EndCountdown();
-  ExecutePendingAction();
+  ExecutePendingAction({});
 }
 
 void Scheduler::RunPendingNow() {
   if (!counting_) return;
   EndWarningByButton();
   EndCountdown();
-  ExecutePendingAction();
+  ExecutePendingAction(kRunNowByUser);
 }
 
-void Scheduler::CancelCountdown() {
+void Scheduler::CancelCountdown() { CancelCounting(kCancelledByUser); }
+
+void Scheduler::CancelCounting(std::string_view why) {
   if (!counting_ || !cancelAllowed()) return;
   EndWarningByButton();
   EndCountdown();
   const PowerAction action = std::exchange(pendingAction_, std::nullopt).value();
+  RecordPending(action, RunOutcome::Cancelled, std::string(why));
   if (!pendingSlot_) return;
   SetMonitoring(false);
   // A grey icon alone is easily missed, and then no task runs for days.
@@ -343,10 +372,16 @@ void Scheduler::PostponeCountdown(int minutes) {
   // With monitoring off the program starts nothing on its own, and a
   // countdown that would come back is no exception, unless it was asked for.
   if (monitoring_ || !pendingSlot_) {
+    RecordPending(*pendingAction_, RunOutcome::Postponed, "推迟" + PostponeChoiceText(minutes));
     DelayCountdown(minutes, true);
   } else {
-    pendingAction_.reset();
+    DropWaiting(kMonitoringOff);
   }
+}
+
+void Scheduler::DropWaiting(std::string_view why) {
+  if (const std::optional<PowerAction> action = std::exchange(pendingAction_, std::nullopt))
+    RecordPending(*action, RunOutcome::Cancelled, std::string(why));
 }
 
 void Scheduler::RequestPowerAction(PowerAction action, int delayMinutes) {
@@ -356,6 +391,7 @@ void Scheduler::RequestPowerAction(PowerAction action, int delayMinutes) {
     StopLoopingWarning();
     EndCountdown();
   }
+  DropWaiting(kReplacedFromCommandLine);
   pendingAction_ = action;
   pendingWakeSetting_.clear();
   pendingSlot_.reset();
@@ -370,12 +406,12 @@ Scheduler::CancelOutcome Scheduler::CancelPowerAction() {
   if (!counting_ && !delay_) return CancelOutcome::NothingPending;
   if (!cancelAllowed()) return CancelOutcome::Forbidden;
   if (counting_) {
-    CancelCountdown();
+    CancelCounting(kCancelledFromCommandLine);
     return CancelOutcome::Cancelled;
   }
   // One that waits has not been shown: it goes without a word.
   EndDelay();
-  pendingAction_.reset();
+  DropWaiting(kCancelledFromCommandLine);
   UpdateTrayTip();
   return CancelOutcome::Cancelled;
 }
@@ -396,7 +432,7 @@ void Scheduler::OnCountdownDelayTimer() {
   // A task disabled, deleted or given another action meanwhile has taken
   // back what it asked for.
   if (!PendingTaskStands()) {
-    pendingAction_.reset();
+    DropWaiting(kTaskWithdrawn);
     UpdateTrayTip();
     return;
   }
@@ -469,13 +505,20 @@ void Scheduler::UpdateTrayTip() {
   ports_.view.SetTrayTip(tip);
 }
 
-void Scheduler::ExecutePendingAction() {
+void Scheduler::ExecutePendingAction(std::string_view how) {
   const std::optional<PowerAction> action = std::exchange(pendingAction_, std::nullopt);
   if (!action) return;
   Actions& actions = ports_.actions;
   // The scheduled hibernation suspends, as standby does.
   const bool suspends = *action == PowerAction::Standby || *action == PowerAction::Hibernate;
-  if (suspends && !CanSleep(SleepKind::Standby, actions)) return;
+  if (suspends && !CanSleep(SleepKind::Standby, actions)) {
+    RecordPending(*action, RunOutcome::Failed, "本机不支持待机");
+    return;
+  }
+  // Written before the action: a shutdown may end the program before the
+  // call returns. A failure takes the place of the line.
+  HistoryEntry entry = PendingEntry(*action, RunOutcome::Succeeded, std::string(how));
+  const std::optional<HistoryMark> mark = ports_.history.Record(entry);
   // Other programs are asked to close only now, right before the action: at
   // the start of the countdown their save prompts would cover it, and a
   // cancel could not give back what had already closed.
@@ -498,6 +541,9 @@ void Scheduler::ExecutePendingAction() {
       case PowerAction::FastShutdown: actions.FastShutdown(); return;
     }
   } catch (const Error& error) {
+    entry.outcome = RunOutcome::Failed;
+    entry.detail = error.what();
+    ports_.history.Finish(mark, entry);
     ports_.view.ReportError(error.what());
   }
 }
@@ -514,7 +560,7 @@ void Scheduler::SetMonitoring(bool on) {
   // countdown does not come back. One asked for from outside still does.
   if (!on && delay_ && pendingSlot_) {
     EndDelay();
-    pendingAction_.reset();
+    DropWaiting(kMonitoringOff);
   }
   ports_.view.ShowMonitoring(on);
   UpdateTrayTip();
@@ -592,7 +638,7 @@ void Scheduler::FollowClock(const ScanReading& now) {
   const std::int64_t jump = wallMinutes - realMinutes;
   const bool newZone = now.zoneBiasMinutes != last->zoneBiasMinutes;
   if (newZone || jump > kLongestReplayedJump || jump < -kLongestReplayedJump) {
-    RecordInHistory({now.clock, 0, {}, {}, {}, RunOutcome::ClockChanged,
+    ports_.history.Record({now.clock, 0, {}, {}, {}, RunOutcome::ClockChanged,
                      "时钟由" + MinuteText(last->clock) + "调整为" + MinuteText(now.clock) +
                          (newZone ? "（时区已更改）" : "") + "，其间的任务未补运行"});
   } else if (jump > 1) {
@@ -632,9 +678,11 @@ void Scheduler::NoteMissedBetween(const ClockReading& since, const ClockReading&
         return true;
       });
       if (missed == 0) continue;
-      RecordInHistory({last, slot, {}, {}, {}, RunOutcome::Missed,
-                       "程序未运行期间（" + MinuteText(first) + "至" + MinuteText(lastMissable) + "）错过" +
-                           IntToStr(missed) + "次"});
+      HistoryEntry entry = EntryFor(slot, RunOutcome::Missed,
+                                    "程序未运行期间（" + MinuteText(first) + "至" + MinuteText(lastMissable) +
+                                        "）错过" + IntToStr(missed) + "次");
+      entry.when = last;
+      ports_.history.Record(entry);
       const std::optional<TaskType> type = TaskTypeNamed(store.ReadTaskValue('B', slot));
       if (catchUp && type && CaughtUpWhenMissed(*type) && MinutesBetween(last, now) <= kLongestCaughtUp)
         catchUps_[slot] = scheduleText;
@@ -672,9 +720,7 @@ void Scheduler::OnSuspend() {
   StopLoopingWarning();
   EndCountdown();
   const PowerAction action = std::exchange(pendingAction_, std::nullopt).value();
-  HistoryEntry entry{now, pendingSlot_.value_or(0), {}, {}, {}, RunOutcome::Cancelled, kCountdownEndedBySleep};
-  if (!pendingSlot_) entry.taskTypeName = PowerActionWord(action);
-  RecordInHistory(entry);
+  RecordPending(action, RunOutcome::Cancelled, kCountdownEndedBySleep);
   // The scan comes back with the countdown gone: the time asleep is held
   // against the minute of the sleep.
   if (scanOn_) lastScan_ = ReadScanClock();
@@ -697,18 +743,6 @@ void Scheduler::WriteLastSeen(const ClockReading& clock) {
   } catch (const Error&) {
     // Without it the next start misses nothing, as a first start does.
   }
-}
-
-void Scheduler::RecordInHistory(HistoryEntry entry) {
-  if (entry.slot > 0) {
-    try {
-      entry.scheduleText = ports_.store.ReadTaskValue('A', entry.slot);
-      entry.taskTypeName = ports_.store.ReadTaskValue('B', entry.slot);
-      entry.taskArgument = ports_.store.ReadTaskValue('C', entry.slot);
-    } catch (const Error&) {
-    }
-  }
-  ports_.history.Record(entry);
 }
 
 }  // namespace zorvik

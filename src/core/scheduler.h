@@ -44,6 +44,10 @@ std::string WarnAheadNotice(PowerAction action, int minutes, std::string_view sc
 // The tray tip while no countdown runs or waits: "Zorvik2024-启用".
 std::string MonitoringTip(bool on);
 
+// What the history shows as the schedule of a power action asked for from
+// the command line, which has no task.
+inline constexpr std::string_view kCommandLineSchedule = "命令行请求";
+
 struct SchedulerPorts {
   TaskStore& store;
   Actions& actions;
@@ -168,15 +172,26 @@ class Scheduler {
   // Records each clock-kind task due between the two minutes (neither
   // included) as missed, once with its count, and queues the ones to catch up.
   void NoteMissedBetween(const ClockReading& since, const ClockReading& now);
-  // Records what happened at sleep, while off or at a clock change; the
-  // task's texts are filled in from the store for a slot.
-  void RecordInHistory(HistoryEntry entry);
   void WriteLastSeen(const ClockReading& clock);
   // Announces a shutdown or restart task whose countdown starts exactly the
   // warn-ahead minutes from now, once.
   void WarnAhead(int slot, SlotState& state, const ClockReading& clock, const ShortDateFormat& dateFormat);
   void Dispatch(int slot);
   void RunAtOnce(TaskType type, int slot);
+  ActionResult StartAction(TaskType type, int slot, const ActionEnded& ended);
+  // Writes what became of the task in `slot` into the history, with its
+  // texts as they read now.
+  std::optional<HistoryMark> RecordRun(int slot, RunOutcome outcome, std::string detail);
+  HistoryEntry EntryFor(int slot, RunOutcome outcome, std::string detail);
+  // The same for the pending power action, a task's or one asked for from
+  // the command line.
+  std::optional<HistoryMark> RecordPending(PowerAction action, RunOutcome outcome, std::string detail);
+  HistoryEntry PendingEntry(PowerAction action, RunOutcome outcome, std::string detail);
+  // Ends the running countdown as its cancel button does; `why` goes into
+  // the history.
+  void CancelCounting(std::string_view why);
+  // Drops the pending action of a countdown that waits, for `why`.
+  void DropWaiting(std::string_view why);
   // Counts down to the pending action from the full length.
   void BeginCountdown();
   // The pending action's countdown starts again after `minutes`.
@@ -191,7 +206,8 @@ class Scheduler {
   // The tip tells what a running or postponed countdown will do and when,
   // or else the monitoring state.
   void UpdateTrayTip();
-  void ExecutePendingAction();
+  // `how` it came to be carried out goes into the history.
+  void ExecutePendingAction(std::string_view how);
   void SetMonitoring(bool on);
   // The scan timer runs exactly while nothing holds the scan.
   void UpdateScan();

@@ -97,8 +97,8 @@ bool OpenThroughDesktopShell(const std::wstring& file, const std::wstring& direc
 
 }  // namespace
 
-void OpenAsDesktopUser(HWND owner, const std::wstring& file, const std::wstring& directory) {
-  if (OpenThroughDesktopShell(file, directory)) return;
+DWORD OpenAsDesktopUser(HWND owner, const std::wstring& file, const std::wstring& directory) {
+  if (OpenThroughDesktopShell(file, directory)) return 0;
   SHELLEXECUTEINFOW open{};
   open.cbSize = sizeof open;
   open.fMask = SEE_MASK_NOASYNC;
@@ -107,7 +107,7 @@ void OpenAsDesktopUser(HWND owner, const std::wstring& file, const std::wstring&
   open.lpFile = file.c_str();
   open.lpDirectory = directory.empty() ? nullptr : directory.c_str();
   open.nShow = SW_SHOWNORMAL;
-  ShellExecuteExW(&open);
+  return ShellExecuteExW(&open) ? 0 : GetLastError();
 }
 
 }  // namespace zorvik::platform

@@ -14,7 +14,8 @@ namespace zorvik::platform {
 // Explorer, which runs as the user who sees the desktop, and with this
 // program's own rights only where there is no such shell (no Explorer
 // running, or Wine). There, the shell's own message names a file it cannot
-// open, owned by `owner`.
-void OpenAsDesktopUser(HWND owner, const std::wstring& file, const std::wstring& directory);
+// open, owned by `owner`. Answers the error of an open that failed here, or
+// 0: the desktop shell opens on its own time and tells nothing back.
+DWORD OpenAsDesktopUser(HWND owner, const std::wstring& file, const std::wstring& directory);
 
 }  // namespace zorvik::platform

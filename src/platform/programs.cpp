@@ -13,7 +13,16 @@
 
 namespace zorvik::platform {
 
-void OpenPath(std::string_view path) { OpenAsDesktopUser(nullptr, Widen(path), Widen(FolderPart(path))); }
+DWORD OpenPath(std::string_view path) {
+  const std::wstring file = Widen(path);
+  // Through the desktop shell a missing file is told to the user only, so
+  // a full path is looked for here too. An address or a bare program name
+  // is not a path the file system knows.
+  const bool fullPath = (path.size() >= 3 && path[1] == ':' && path[2] == '\\') || path.starts_with("\\\\");
+  const DWORD missing = fullPath && GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES ? GetLastError() : 0;
+  const DWORD error = OpenAsDesktopUser(nullptr, file, Widen(FolderPart(path)));
+  return error ? error : missing;
+}
 
 std::vector<ProcessEntry> ListProcesses() {
   std::vector<ProcessEntry> processes;
@@ -27,9 +36,9 @@ std::vector<ProcessEntry> ListProcesses() {
   return processes;
 }
 
-void TerminateProcessById(DWORD id) {
+bool TerminateProcessById(DWORD id) {
   const UniqueHandle process(OpenProcess(PROCESS_TERMINATE, FALSE, id));
-  if (process) TerminateProcess(process.get(), 0);
+  return process && TerminateProcess(process.get(), 0);
 }
 
 std::wstring SystemProgramPath(std::wstring_view fileName) {
@@ -68,9 +77,7 @@ ProgramEnd RunProgram(const std::wstring& program, std::string_view arguments, D
   return {ProgramEnd::Kind::Exited, exitCode};
 }
 
-void RunCleanupBatch() {
-  OpenAsDesktopUser(nullptr, ExecutableFolder() + L"QLLJ.bat", L"");
-}
+DWORD RunCleanupBatch() { return OpenAsDesktopUser(nullptr, ExecutableFolder() + L"QLLJ.bat", L""); }
 
 bool DialUp(HWND parent) { return late::InternetAutodial(INTERNET_AUTODIAL_FORCE_UNATTENDED, parent) != FALSE; }
 

@@ -12,8 +12,9 @@
 namespace zorvik::platform {
 
 // Opens a file, folder or address with its associated program, its folder
-// part as the working directory, as the user of the desktop.
-void OpenPath(std::string_view path);
+// part as the working directory, as the user of the desktop. Answers 0, or
+// the error of a path that cannot be opened.
+DWORD OpenPath(std::string_view path);
 
 struct ProcessEntry {
   DWORD id = 0;
@@ -21,7 +22,8 @@ struct ProcessEntry {
 };
 std::vector<ProcessEntry> ListProcesses();
 // Ends the process outright, exit code 0; it gets no chance to save.
-void TerminateProcessById(DWORD id);
+// False, with the error set, when it could not.
+bool TerminateProcessById(DWORD id);
 
 // A program in the system folder, by its full path so that nothing found
 // earlier on the search path runs in its place with our rights.
@@ -35,7 +37,8 @@ ProgramEnd RunProgram(const std::wstring& program, std::string_view arguments, D
 
 // Runs QLLJ.bat from the program's own folder, as the user of the desktop:
 // it cleans that user's temporary folders.
-void RunCleanupBatch();
+// Answers 0, or the error of a start that failed.
+DWORD RunCleanupBatch();
 
 // Dials the default Internet connection without asking the user; false when
 // it could not.

@@ -11,7 +11,6 @@ namespace zorvik {
 namespace {
 
 constexpr REGSAM kAccess = KEY_READ | KEY_WRITE | KEY_WOW64_32KEY;
-constexpr REGSAM kReadOnly = KEY_READ | KEY_WOW64_64KEY;
 
 }  // namespace
 
@@ -21,8 +20,8 @@ std::unique_ptr<RegistryStore> RegistryStore::Open(HKEY root, std::wstring_view 
   return store;
 }
 
-std::unique_ptr<RegistryStore> RegistryStore::OpenToRead(HKEY root, std::wstring_view path) {
-  std::unique_ptr<RegistryStore> store(new RegistryStore(root, path, kReadOnly));
+std::unique_ptr<RegistryStore> RegistryStore::OpenToRead(HKEY root, std::wstring_view path, REGSAM view) {
+  std::unique_ptr<RegistryStore> store(new RegistryStore(root, path, KEY_READ | view));
   if (!store->Reopen(false)) return nullptr;
   return store;
 }
@@ -137,6 +136,10 @@ void RegistryStore::DeleteValue(std::string_view name) {
 std::unique_ptr<RegistryStore> OpenStore() { return RegistryStore::Open(HKEY_LOCAL_MACHINE, kStoreKeyPath); }
 
 std::unique_ptr<RegistryStore> OpenHistoryKey() { return RegistryStore::Open(HKEY_LOCAL_MACHINE, kHistoryKeyPath); }
+
+std::unique_ptr<RegistryStore> OpenHistoryKeyToRead() {
+  return RegistryStore::OpenToRead(HKEY_LOCAL_MACHINE, kHistoryKeyPath, KEY_WOW64_32KEY);
+}
 
 std::unique_ptr<RegistryStore> OpenRunKey() { return RegistryStore::Open(HKEY_LOCAL_MACHINE, kRunKeyPath); }
 

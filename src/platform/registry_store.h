@@ -31,8 +31,10 @@ class RegistryStore final : public KeyValueStore {
   // open is opened again by the next read, and made again by the next write.
   static std::unique_ptr<RegistryStore> Open(HKEY root, std::wstring_view path);
   // Opens a key only to read it, in the system's own view, where Group
-  // Policy writes; null when there is no such key. It is never created.
-  static std::unique_ptr<RegistryStore> OpenToRead(HKEY root, std::wstring_view path);
+  // Policy writes (or in the program's own, as Open does, for
+  // KEY_WOW64_32KEY); null when there is no such key. It is never created.
+  static std::unique_ptr<RegistryStore> OpenToRead(HKEY root, std::wstring_view path,
+                                                   REGSAM view = KEY_WOW64_64KEY);
 
   bool HasValue(std::string_view name) override;
   std::string ReadText(std::string_view name) override;
@@ -57,6 +59,8 @@ class RegistryStore final : public KeyValueStore {
 std::unique_ptr<RegistryStore> OpenStore();
 // The run history's key under HKEY_LOCAL_MACHINE.
 std::unique_ptr<RegistryStore> OpenHistoryKey();
+// The same, only to read it; none while there is no history yet.
+std::unique_ptr<RegistryStore> OpenHistoryKeyToRead();
 // The machine's Run key, where the autostart value lives.
 std::unique_ptr<RegistryStore> OpenRunKey();
 // The policy key under `root` (HKEY_LOCAL_MACHINE or HKEY_CURRENT_USER), or

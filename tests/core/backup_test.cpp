@@ -268,8 +268,26 @@ TEST(FolderBackupTest, LeavesOutATargetInsideTheSource) {
 TEST(FolderBackupTest, GoesOnAfterAFileFailsToCopy) {
   FakeFileSystem fs = SourceTree("D:\\work");
   fs.unreadable.insert("D:\\work\\sub\\deep\\b.doc");
-  RunBackup(BackupKind::Folder, "D:\\work*E:\\bak*1", fs);
+  const BackupCounts counts = RunBackup(BackupKind::Folder, "D:\\work*E:\\bak*1", fs);
   EXPECT_EQ(fs.copies, Names{"E:\\bak\\a.txt"});
+  EXPECT_EQ(counts, (BackupCounts{1, 0, 1, ""}));
+  EXPECT_EQ(BackupCountsText(counts), "复制1个文件，跳过0个，失败1个");
+}
+
+// What a run tells the history: each file is copied, already there, or failed.
+TEST(BackupCountsTest, EachFileIsCountedOnce) {
+  for (const char* argument : {"D:\\work*E:\\bak*0", "D:\\work*E:\\bak*1"}) {
+    SCOPED_TRACE(argument);
+    FakeFileSystem fs = SourceTree("D:\\work");
+    EXPECT_EQ(RunBackup(BackupKind::Folder, argument, fs), (BackupCounts{2, 0, 0, ""}));
+    EXPECT_EQ(RunBackup(BackupKind::Folder, argument, fs), (BackupCounts{0, 2, 0, ""})) << "nothing new";
+  }
+  FakeFileSystem fs = SourceTree("D:\\work");
+  EXPECT_EQ(RunBackup(BackupKind::File, "D:\\work\\a.txt*E:\\bak*1", fs), (BackupCounts{0, 0, 1, ""}))
+      << "a file's backup makes no folder";
+  fs.folders.insert("E:\\bak");
+  EXPECT_EQ(RunBackup(BackupKind::File, "D:\\work\\a.txt*E:\\bak*1", fs), (BackupCounts{1, 0, 0, ""}));
+  EXPECT_EQ(RunBackup(BackupKind::File, "D:\\work\\a.txt*E:\\bak*1", fs), (BackupCounts{0, 1, 0, ""}));
 }
 
 TEST(BackupArgumentTest, OddArgumentsCopyNothing) {
@@ -277,18 +295,21 @@ TEST(BackupArgumentTest, OddArgumentsCopyNothing) {
     BackupKind kind;
     const char* argument;
     bool targetCreated;
+    const char* problem;  // as the history tells it
   };
   const Case cases[] = {
-      {BackupKind::Folder, "D:\\work*E:\\bak*2", true},  // unknown flag: the target is still made
-      {BackupKind::Folder, "D:\\work**1", false},         // no target
-      {BackupKind::File, "D:\\work\\a.txt**1", false},    // would land in the current drive's root
-      {BackupKind::Folder, "D:\\missing*E:\\bak*1", true},
+      {BackupKind::Folder, "D:\\work*E:\\bak*2", true, "备份方式无效"},  // unknown flag: the target is still made
+      {BackupKind::Folder, "D:\\work**1", false, "没有给出备份位置"},
+      {BackupKind::File, "D:\\work\\a.txt**1", false, "没有给出备份位置"},  // would land in the current drive's root
+      {BackupKind::Folder, "D:\\missing*E:\\bak*1", true, "找不到要备份的文件夹"},
+      {BackupKind::File, "D:\\work\\gone.txt*E:\\bak*1", false, "找不到要备份的文件"},
   };
   for (const Case& c : cases) {
     FakeFileSystem fs = SourceTree("D:\\work");
-    RunBackup(c.kind, c.argument, fs);
+    const BackupCounts counts = RunBackup(c.kind, c.argument, fs);
     EXPECT_TRUE(fs.copies.empty()) << c.argument;
     EXPECT_EQ(fs.FolderExists("E:\\bak"), c.targetCreated) << c.argument;
+    EXPECT_EQ(BackupCountsText(counts), c.problem) << c.argument;
   }
 }
 

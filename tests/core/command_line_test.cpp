@@ -36,6 +36,7 @@ TEST(CommandLineTest, CommandsAreReadInAnyCaseWithSlashOrDash) {
       {{"/shutdown", "10080"}, Make(CommandKind::ShutDown, {}, false, 10080)},
       {{"/quiet", "/cancel"}, Make(CommandKind::Cancel, {}, false, 0, true)},
       {{"/SETTINGS"}, Make(CommandKind::Settings)},
+      {{"/History", "C:\\记录.csv", "/quiet"}, Make(CommandKind::History, "C:\\记录.csv", false, 0, true)},
   };
   for (const Case& c : cases) {
     const ParsedArguments parsed = ParseArguments(c.arguments);
@@ -59,6 +60,7 @@ TEST(CommandLineTest, WrongArgumentsAreRefusedWithWhatIsWrong) {
       {{"/", "/quiet"}, "无法识别的参数“/”。", true},
       {{"/cancel", "now"}, "无法识别的参数“now”。"},
       {{"/export"}, "“/export”后面缺少文件名。"},
+      {{"/history", "/quiet"}, "“/history”后面缺少文件名。", true},
       {{"/import", "/append"}, "“/import”后面缺少文件名。"},
       {{"/export", ""}, "“/export”后面缺少文件名。"},
       {{"/shutdown"}, "“/shutdown”后面缺少分钟数。"},
@@ -87,7 +89,7 @@ TEST(CommandLineTest, WrongArgumentsAreRefusedWithWhatIsWrong) {
 TEST(CommandLineTest, TheUsageNamesEveryOptionAndPutsTheProblemFirst) {
   const std::string usage = UsageText();
   for (const char* option : {"/export", "/import", "/append", "/shutdown", "/restart", "/logoff", "/cancel",
-                             "/settings", "/?", "/quiet"})
+                             "/settings", "/history", "/?", "/quiet"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   EXPECT_EQ(UsageText("参数“/x”重复。"), "参数“/x”重复。\n\n" + usage);
 }

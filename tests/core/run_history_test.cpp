@@ -12,7 +12,7 @@ HistoryEntry EntryAt(int minute, std::string argument = "喝水") {
   entry.when = ClockReading{2026, 12, 0, 13, 10, minute};
   entry.slot = 3;
   entry.scheduleText = "每天10时30分";
-  entry.taskTypeName = "提示信息";
+  entry.taskTypeName = "提醒";
   entry.taskArgument = std::move(argument);
   return entry;
 }
@@ -78,6 +78,58 @@ TEST(HistoryRing, DamageLosesOnlyWhatIsDamaged) {
   HistoryRing full(refusing);
   EXPECT_NO_THROW(full.Record(EntryAt(1)));
   EXPECT_TRUE(full.Newest().empty());
+}
+
+// A run that goes on (a backup) writes 运行中 and later its end: into the
+// same line while that is still the one it wrote, else as a line of its own.
+TEST(HistoryRing, AnEndTakesThePlaceOfItsStartOnlyWhileThatIsThere) {
+  HistoryEntry running = EntryAt(1, "D:\\work*E:\\bak*0");
+  running.outcome = RunOutcome::Running;
+  HistoryEntry ended = running;
+  ended.outcome = RunOutcome::Succeeded;
+  ended.detail = "复制2个文件，跳过0个，失败0个";
+
+  MemoryStore key;
+  HistoryRing ring(key);
+  const std::optional<HistoryMark> mark = ring.Record(running);
+  ring.Record(EntryAt(2));
+  ring.Finish(mark, ended);
+  EXPECT_EQ(ring.Newest(), (std::vector<HistoryEntry>{EntryAt(2), ended})) << "in place, not newest";
+
+  for (std::size_t i = 0; i < kHistoryCapacity; ++i) ring.Record(EntryAt(3));  // the ring comes round
+  ring.Finish(mark, ended);
+  EXPECT_EQ(ring.Newest(2), (std::vector<HistoryEntry>{ended, EntryAt(3)}));
+
+  ring.Finish(std::nullopt, ended);  // its start was never written
+  EXPECT_EQ(ring.Newest(1), std::vector<HistoryEntry>{ended});
+}
+
+TEST(HistoryCsv, QuotesOnlyWhatRfc4180AsksToAndStartsWithAByteOrderMark) {
+  struct Case {
+    std::string argument, field;
+  };
+  const Case cases[] = {
+      {"喝水", "喝水"},
+      {"a,b", "\"a,b\""},
+      {"说\"好\"", "\"说\"\"好\"\"\""},
+      {"两行\r\n提示", "\"两行\r\n提示\""},
+      {"只有\n换行", "\"只有\n换行\""},
+      {"", ""},
+  };
+  const std::string header = "\xEF\xBB\xBF时间,任务,时间设置,任务类型,任务属性,结果,说明\r\n";
+  for (const Case& c : cases) {
+    HistoryEntry entry = EntryAt(5, c.argument);
+    entry.outcome = RunOutcome::Failed;
+    entry.detail = "找不到文件";
+    EXPECT_EQ(HistoryCsv({entry}), header + "2026-12-13 10:05,3,每天10时30分,提醒," + c.field + ",失败,找不到文件\r\n")
+        << c.argument;
+  }
+  HistoryEntry fromCommandLine = EntryAt(7);
+  fromCommandLine.slot = 0;  // no task: no number
+  EXPECT_EQ(HistoryCsv({EntryAt(8), fromCommandLine}),
+            header + "2026-12-13 10:08,3,每天10时30分,提醒,喝水,成功,\r\n" +
+                "2026-12-13 10:07,,每天10时30分,提醒,喝水,成功,\r\n");
+  EXPECT_EQ(HistoryCsv({}), header);
 }
 
 }  // namespace

@@ -725,7 +725,9 @@ TEST(SchedulerTest, CancellingARequestOrACountdownSaysWhetherThereWasOne) {
   }
 }
 
-TEST(SchedulerTest, AWakeSettingThatDoesNotConvertIsReportedAfterTheWindowHides) {
+// The history's line, written before the action (a shutdown may end the
+// program before it returns), becomes the failure.
+TEST(SchedulerTest, AWakeSettingThatDoesNotConvertIsReportedAfterTheWindowHidesAndRecorded) {
   Rig r;
   r.settings.countdownSeconds = 1;
   r.AddTask(kAt1401, "休眠计算机", "第x天7时30分唤醒");
@@ -733,8 +735,12 @@ TEST(SchedulerTest, AWakeSettingThatDoesNotConvertIsReportedAfterTheWindowHides)
   r.scheduler.OnCountdownTimer();
   EXPECT_FALSE(r.view.shown);
   EXPECT_EQ(r.actions.lines, Lines{});
-  EXPECT_EQ(r.view.errors.size(), 1u);
+  ASSERT_EQ(r.view.errors.size(), 1u);
   EXPECT_TRUE(r.time.IsOn(TimerId::Scan));
+  const std::vector<HistoryEntry> history = r.history.Newest();
+  ASSERT_EQ(history.size(), 1u);
+  EXPECT_EQ(history[0].outcome, RunOutcome::Failed);
+  EXPECT_EQ(history[0].detail, r.view.errors[0]);
 }
 
 TEST(SchedulerTest, StoppingACountdownStopsTheWarningItStarted) {
@@ -1411,6 +1417,121 @@ TEST(SchedulerTest, DoesNotWarnAheadWhileTheScanIsHeld) {
   r.scheduler.SettingsDialogClosed();
   r.Run(30);
   EXPECT_EQ(r.view.announced, Lines{"5分钟后开始关机倒计时（任务：每天14时7分）"});
+}
+
+}  // namespace
+}  // namespace zorvik
+
+namespace zorvik {
+namespace {
+
+// The history's lines without their time, newest first: task, schedule,
+// type, argument, result, detail.
+std::vector<Lines> HistoryRows(Rig& r) {
+  std::vector<Lines> rows;
+  for (const HistoryEntry& entry : r.history.Newest()) {
+    Lines row = HistoryRowTexts(entry);
+    row.erase(row.begin());
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// Every way a task or a requested power action ends leaves one line.
+TEST(RunHistoryTest, EachEndOfARunIsRecorded) {
+  struct Case {
+    const char* name;
+    std::function<void(Rig&)> steps;
+    std::vector<Lines> rows;
+  };
+  const Case cases[] = {
+      {"a reminder",
+       [](Rig& r) {
+         r.AddTask(kAt1401, "提醒", "喝水");
+         r.ScanAt1401();
+       },
+       {{"1", kAt1401, "提醒", "喝水", "成功", ""}}},
+      {"a file that cannot be opened",
+       [](Rig& r) {
+         r.actions.result = {RunOutcome::Failed, "找不到文件"};
+         r.AddTask(kAt1401, "打开文件", "C:\\gone.txt");
+         r.ScanAt1401();
+       },
+       {{"1", kAt1401, "打开文件", "C:\\gone.txt", "失败", "找不到文件"}}},
+      {"a failed dial-up",
+       [](Rig& r) {
+         r.actions.dialUpSucceeds = false;
+         r.AddTask(kAt1401, "拨号连接");
+         r.ScanAt1401();
+       },
+       {{"1", kAt1401, "拨号连接", "", "失败", "拨号失败"}}},
+      {"a countdown that ran out",
+       [](Rig& r) {
+         r.AddTask(kAt1401, "关闭计算机");
+         r.ScanAt1401();
+         r.Run(10);
+       },
+       {{"1", kAt1401, "关闭计算机", "", "成功", ""}}},
+      {"run now",
+       [](Rig& r) {
+         r.AddTask(kAt1401, "重启计算机");
+         r.ScanAt1401();
+         r.scheduler.RunPendingNow();
+       },
+       {{"1", kAt1401, "重启计算机", "", "成功", "用户选择了立即执行"}}},
+      {"cancelled, then the task disabled while postponed",
+       [](Rig& r) {
+         r.AddTask(kAt1401, "关闭计算机");
+         r.AddTask("每天14时3分", "注销计算机");
+         r.ScanAt1401();
+         r.scheduler.CancelCountdown();
+         r.scheduler.ToggleMonitoring();
+         r.Run(120);
+         r.scheduler.PostponeCountdown(5);
+         r.key.values[TaskValueName('D', 2)] = std::string("禁用");
+         r.Run(5 * 60);
+       },
+       {{"2", "每天14时3分", "注销计算机", "", "已取消", "任务已被禁用、删除或改为其他操作"},
+        {"2", "每天14时3分", "注销计算机", "", "已推迟", "推迟5分钟"},
+        {"1", kAt1401, "关闭计算机", "", "已取消", "用户取消了倒计时"}}},
+      {"asked for from the command line, replaced, then cancelled there",
+       [](Rig& r) {
+         r.scheduler.Start();
+         r.scheduler.RequestPowerAction(PowerAction::LogOff, 0);
+         r.scheduler.RequestPowerAction(PowerAction::ShutDown, 3);
+         r.scheduler.CancelPowerAction();
+         r.scheduler.RequestPowerAction(PowerAction::Restart, 0);
+         r.Run(10);
+       },
+       {{"", "命令行请求", "重启", "", "成功", ""},
+        {"", "命令行请求", "关机", "", "已取消", "命令行 /cancel 取消"},
+        {"", "命令行请求", "注销", "", "已取消", "被命令行的新请求取代"}}},
+      {"a backup, while it copies and once it has ended",
+       [](Rig& r) {
+         r.AddTask(kAt1401, "备份文件夹", "D:\\work*E:\\bak*0");
+         r.AddTask(kAt1401, "提醒", "喝水");
+         r.ScanAt1401();
+         EXPECT_EQ(HistoryRows(r).back(), (Lines{"1", kAt1401, "备份文件夹", "D:\\work*E:\\bak*0", "运行中", ""}));
+         ASSERT_EQ(r.actions.running.size(), 1u);
+         r.actions.running[0]({RunOutcome::Succeeded, "复制2个文件，跳过0个，失败0个"});
+       },
+       {{"2", kAt1401, "提醒", "喝水", "成功", ""},
+        {"1", kAt1401, "备份文件夹", "D:\\work*E:\\bak*0", "成功", "复制2个文件，跳过0个，失败0个"}}},
+      {"an adapter whose switch failed",
+       [](Rig& r) {
+         r.AddTask(kAt1401, "禁用网卡", "本地连接");
+         r.ScanAt1401();
+         r.actions.running.at(0)(AdapterSwitchResult({ProgramEnd::Kind::Exited, 1}));
+       },
+       {{"1", kAt1401, "禁用网卡", "本地连接", "失败", "netsh返回1"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig r;
+    r.settings.countdownSeconds = 10;
+    c.steps(r);
+    EXPECT_EQ(HistoryRows(r), c.rows);
+  }
 }
 
 }  // namespace

@@ -69,7 +69,17 @@ inline bool TrayIconShown(HWND owner) {
   return Shell_NotifyIconW(NIM_MODIFY, &probe);
 }
 
-inline std::wstring QueryStore() { return RunCommand(L"reg query " + std::wstring(kStoreKeyOnDisk)).output; }
+// The store's values as reg.exe lists them. The run history's subkey, which
+// the program makes at its first start, is left out: what it holds is not
+// the store's.
+inline std::wstring QueryStore() {
+  std::wstring output = RunCommand(L"reg query " + std::wstring(kStoreKeyOnDisk)).output;
+  const std::wstring history = std::wstring(kStoreKeyOnDisk) + L"\\History\r\n";
+  // reg.exe names the key by its full name, HKEY_LOCAL_MACHINE for HKLM.
+  const std::wstring listed = L"HKEY_LOCAL_MACHINE" + history.substr(4);
+  if (const std::size_t at = output.find(listed); at != std::wstring::npos) output.erase(at, listed.size());
+  return output;
+}
 
 // The administrator's policy for one test, written with reg.exe where Group
 // Policy writes it, and gone again when the test ends however it ends.

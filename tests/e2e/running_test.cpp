@@ -32,7 +32,7 @@ constexpr int kRunNowButton = 201, kCancelCountdownButton = IDCANCEL, kPostponeB
 // The identifier of the timer that counts the minutes of a postponement.
 constexpr WPARAM kPostponementTimer = 3;
 constexpr int kReminderTextId = 101, kReminderOkButton = 103;
-constexpr int kSettingsAdd = 214;
+constexpr int kSettingsAdd = 214, kSettingsHistory = 251;
 constexpr int kSettingsList = 201;
 constexpr int kEditorDaily = 103, kEditorTypeBox = 135, kEditorArgument = 136, kEditorOk = 142;
 
@@ -808,6 +808,17 @@ TEST_F(RunningTest, EveryWindowFitsAtThisDpi) {
   HWND editor = Shown(L"TForm5", L"任务");
   ASSERT_TRUE(editor);
   check(editor, "task-editor");
+  SendMessageW(editor, WM_COMMAND, IDCANCEL, 0);
+
+  // From the settings dialog's button, with the reminder and the cancelled
+  // countdown in it.
+  PostMessageW(GetDlgItem(settings, kSettingsHistory), BM_CLICK, 0, 0);
+  HWND history = Shown(L"ZorvikHistory", L"运行记录");
+  check(history, "history");
+  SendMessageW(history, WM_COMMAND, IDCANCEL, 0);
+  PostMessageW(GetDlgItem(settings, kSettingsAdd), BM_CLICK, 0, 0);
+  editor = Shown(L"TForm5", L"任务");
+  ASSERT_TRUE(editor);
 
   // The longest message OK gives, shown whole beside its field.
   SendMessageW(GetDlgItem(editor, kEditorDaily), BM_CLICK, 0, 0);
@@ -957,7 +968,7 @@ TEST_F(RunningTest, HotkeysAreTakenWithCtrlUnlessStoredOtherwiseAndTheMenuNamesT
 
     const std::wstring key = ctrl ? L" Ctrl+" : L"  ";
     const std::vector<std::wstring> expected = {
-        L"启用监控(&E) [checked]", L"-", L"设置(&S)", L"-",
+        L"启用监控(&E) [checked]", L"-", L"设置(&S)", L"运行记录(&J)", L"-",
         L"锁屏(&K)" + key + L"F7", L"注销(&L)" + key + L"F8  " + userCaption, L"待机(&W)" + key + L"F9",
         L"休眠(&S)", L"重启(&R)", L"关机(&U)", L"打开光驱(&O)", L"关闭光驱(&C)", L"关闭显示器(&M)",
         L"清理系统垃圾(&Z)", L"快速重启(&I)" + key + L"F10", L"快速关机(&Q)" + key + L"F11", L"-",
@@ -1001,6 +1012,156 @@ TEST_F(RunningTest, RunsAtHighPriorityAndTellsAnAdministratorNothing) {
   // Wine runs every program as an administrator: no notice, in the log or on the screen.
   EXPECT_EQ(Recorded(), Lines{});
   EXPECT_FALSE(FindProcessWindow(program_->id(), nullptr, L"Zorvik2021 提示"));
+}
+
+}  // namespace
+}  // namespace zorvik
+
+namespace zorvik {
+namespace {
+
+constexpr WPARAM kHistoryMenuItem = 122;  // 运行记录(&J)
+constexpr wchar_t kHistoryKey[] = L"Software\\Dorvane\\Zorvik\\History";
+
+// The text of a cell of another process's list view.
+std::wstring CellText(HANDLE process, HWND list, int row, int column) {
+  struct Remote {
+    LVITEMW item;
+    wchar_t text[512];
+  };
+  auto* remote = static_cast<Remote*>(
+      VirtualAllocEx(process, nullptr, sizeof(Remote), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  if (!remote) return L"(no memory)";
+  LVITEMW item{};
+  item.iSubItem = column;
+  item.pszText = remote->text;
+  item.cchTextMax = 512;
+  WriteProcessMemory(process, &remote->item, &item, sizeof item, nullptr);
+  SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&remote->item));
+  Remote local{};
+  ReadProcessMemory(process, remote, &local, sizeof local, nullptr);
+  VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  local.text[511] = L'\0';
+  return local.text;
+}
+
+std::vector<std::wstring> RowTexts(HANDLE process, HWND list, int row) {
+  std::vector<std::wstring> texts;
+  for (int column = 0; column < 7; ++column) texts.push_back(CellText(process, list, row, column));
+  return texts;
+}
+
+std::string ReadFileBytes(const std::wstring& path) {
+  std::string bytes;
+  if (FILE* file = _wfopen(path.c_str(), L"rb")) {
+    char buffer[4096];
+    for (std::size_t got; (got = fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, got);
+    fclose(file);
+  }
+  return bytes;
+}
+
+// A reminder that ran is in the 运行记录 window, opened from the tray menu,
+// and in the CSV file that /history writes from a second start.
+TEST_F(RunningTest, ARunIsInTheHistoryWindowAndInTheExportedHistory) {
+  Store({{L"每天14时37分", L"提醒", L"喝水, 说\"好\""}});
+  HWND main = Start();
+  ASSERT_TRUE(WaitForRecorded({"ShowReminder 喝水, 说\"好\""}));
+  if (HWND reminder = Shown(nullptr, L"Zorvik2021 提示")) PostMessageW(reminder, WM_CLOSE, 0, 0);
+
+  PostMessageW(main, kTrayCallback, 100, WM_RBUTTONDOWN);
+  HWND menu = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (menu = FindWindowW(L"#32768", nullptr)) != nullptr && IsWindowVisible(menu); }));
+  PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+  PostMessageW(main, WM_COMMAND, kHistoryMenuItem, 0);  // as the click on the item sends it
+  HWND history = Shown(L"ZorvikHistory", L"运行记录");
+  ASSERT_TRUE(history);
+  HWND list = GetDlgItem(history, 301);
+  ASSERT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 1);
+  EXPECT_EQ(RowTexts(program_->process(), list, 0),
+            (std::vector<std::wstring>{L"2024-05-15 14:37", L"1", L"每天14时37分", L"提醒", L"喝水, 说\"好\"", L"成功", L""}));
+  Sleep(200);
+  testing::SaveScreenshot("history", history);
+
+  // A second request brings the open window forward instead of another.
+  PostMessageW(main, WM_COMMAND, kHistoryMenuItem, 0);
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == history; }));
+  const auto windowCount = [] {
+    int count = 0;
+    for (HWND w = nullptr; (w = FindWindowExW(nullptr, w, L"ZorvikHistory", nullptr)) != nullptr;) ++count;
+    return count;
+  };
+  EXPECT_FALSE(WaitFor([&] { return windowCount() > 1; }, std::chrono::milliseconds(500)));
+
+  // Esc closes it.
+  SetForegroundWindow(history);
+  PostMessageW(list, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(history); }));
+
+  wchar_t folder[MAX_PATH];
+  GetTempPathW(MAX_PATH, folder);
+  const std::wstring csv = std::wstring(folder) + L"zorvik 运行记录.csv";
+  DeleteFileW(csv.c_str());
+  const auto history_command = [&](const std::wstring& arguments) {
+    Program second(ZORVIK_RECORDING_EXE, {}, arguments);
+    EXPECT_TRUE(second.Ended());
+    return second.ExitCode();
+  };
+  EXPECT_EQ(history_command(L"/history \"" + csv + L"\" /quiet"), 0u);
+  EXPECT_EQ(ReadFileBytes(csv),
+            "\xEF\xBB\xBF时间,任务,时间设置,任务类型,任务属性,结果,说明\r\n"
+            "2024-05-15 14:37,1,每天14时37分,提醒,\"喝水, 说\"\"好\"\"\",成功,\r\n");
+  DeleteFileW(csv.c_str());
+  EXPECT_EQ(history_command(L"/history \"" + std::wstring(folder) + L"no such folder\\x.csv\" /quiet"), 2u);
+  EXPECT_EQ(history_command(L"/history /quiet"), 1u);
+
+  // The running copy is not needed for it.
+  Stop();
+  EXPECT_EQ(history_command(L"/history \"" + csv + L"\" /quiet"), 0u);
+  EXPECT_NE(ReadFileBytes(csv).find("每天14时37分"), std::string::npos);
+  DeleteFileW(csv.c_str());
+}
+
+// A full ring of 500 entries opens at once: the list asks only for the rows
+// it shows.
+TEST_F(RunningTest, TheHistoryWindowOpensWithAFullRing) {
+  Store({});
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kHistoryKey, 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr,
+                            &key, nullptr),
+            ERROR_SUCCESS);
+  UniqueHKey owned(key);
+  for (int i = 0; i < 500; ++i) {
+    wchar_t name[8];
+    swprintf(name, 8, L"%03d", i);
+    const std::wstring entry = L"2024-05-14 " + std::wstring(i % 24 < 10 ? L"0" : L"") + std::to_wstring(i % 24) +
+                               L":00\x1F" + std::to_wstring(i % 9 + 1) + L"\x1F" +
+                               (i % 3 == 0 ? L"failed" : L"ok") + L"\x1F每周1,2,3,4,5日8时30分\x1F打开文件夹\x1F" +
+                               L"D:\\资料\\第" + std::to_wstring(i) + L"份\x1F" +
+                               (i % 3 == 0 ? L"找不到文件" : L"");
+    RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(entry.c_str()),
+                   static_cast<DWORD>((entry.size() + 1) * sizeof(wchar_t)));
+  }
+  const DWORD next = 0;
+  RegSetValueExW(key, L"Next", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&next), sizeof next);
+  owned.reset();
+
+  HWND main = Start(L"2024-05-15 10:00:00");
+  ASSERT_TRUE(main);
+  const ULONGLONG asked = GetTickCount64();
+  PostMessageW(main, WM_COMMAND, kHistoryMenuItem, 0);
+  HWND history = Shown(L"ZorvikHistory", L"运行记录");
+  ASSERT_TRUE(history);
+  HWND list = GetDlgItem(history, 301);
+  ASSERT_TRUE(WaitFor([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 500; }));
+  std::printf("the history window showed 500 entries %llu ms after it was asked for\n", GetTickCount64() - asked);
+  EXPECT_EQ(CellText(program_->process(), list, 0, 4), L"D:\\资料\\第499份") << "newest first";
+  EXPECT_EQ(CellText(program_->process(), list, 499, 4), L"D:\\资料\\第0份");
+  EXPECT_EQ(CellText(program_->process(), list, 0, 5), L"成功");
+  EXPECT_EQ(CellText(program_->process(), list, 1, 5), L"失败");
+  EXPECT_EQ(CellText(program_->process(), list, 1, 6), L"找不到文件");
+  Sleep(200);
+  testing::SaveScreenshot("history-full", history);
 }
 
 }  // namespace

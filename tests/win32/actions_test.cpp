@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -170,10 +171,11 @@ TEST_F(ActionsTest, CloseProgramByNameEndsEveryInstanceWhateverTheCase) {
   for (int i = 0; i < 3; ++i) instances.push_back(Start(idle, L"idle").hProcess);
   const HANDLE bystander = Start(other, L"idle").hProcess;
 
-  actions.CloseProgramByName("zvkidle");  // no match without the extension
+  EXPECT_EQ(actions.CloseProgramByName("zvkidle"),  // no match without the extension
+            (ActionResult{RunOutcome::Succeeded, "程序没有运行"}));
   EXPECT_EQ(WaitForMultipleObjects(3, instances.data(), FALSE, 300), static_cast<DWORD>(WAIT_TIMEOUT));
 
-  actions.CloseProgramByName("zVKiDLE.EXE");
+  EXPECT_EQ(actions.CloseProgramByName("zVKiDLE.EXE"), (ActionResult{RunOutcome::Succeeded, "结束了3个进程"}));
   EXPECT_EQ(WaitForMultipleObjects(3, instances.data(), TRUE, 5000), WAIT_OBJECT_0);
   EXPECT_EQ(WaitForSingleObject(bystander, 300), static_cast<DWORD>(WAIT_TIMEOUT)) << "another program was ended";
 
@@ -197,7 +199,7 @@ TEST_F(ActionsTest, SetAdapterStateHandsTheNameToTheNetworkShellAsOneArgument) {
     return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
   };
 
-  actions.SetAdapterState("本地 连接 & 2", false);
+  actions.SetAdapterState("本地 连接 & 2", false, [](const ActionResult&) {});
   const std::wstring line = recorded();
   EXPECT_EQ(line, L"\"" + fakeNetsh() + L"\" int set int name=\"本地 连接 & 2\" admin=disable");
   int count = 0;
@@ -206,7 +208,7 @@ TEST_F(ActionsTest, SetAdapterStateHandsTheNameToTheNetworkShellAsOneArgument) {
   EXPECT_STREQ(arguments[4], L"name=本地 连接 & 2");
   LocalFree(arguments);
 
-  actions.SetAdapterState("以太网", true);
+  actions.SetAdapterState("以太网", true, [](const ActionResult&) {});
   EXPECT_EQ(recorded(), L"\"" + fakeNetsh() + L"\" int set int name=\"以太网\" admin=enable");
   PumpMessages(300);
   EXPECT_TRUE(ReminderWindows().empty()) << "a switch that worked is not reported";
@@ -219,7 +221,7 @@ TEST_F(ActionsTest, OpenPathOpensTheFileInItsFolder) {
   fs::copy_file(HelperPath(), program);
   const fs::path record = scratch.path() / "command-line.txt";
   SetEnvironmentVariableW(L"ZORVIK_HELPER_RECORD", record.c_str());
-  actions.OpenPath(testing::Narrow(program.wstring()));
+  EXPECT_EQ(actions.OpenPath(testing::Narrow(program.wstring())).outcome, RunOutcome::Succeeded);
   EXPECT_TRUE(testing::WaitFor([&] { return fs::exists(record) && fs::file_size(record) > 0; }))
       << "nothing was opened";
   SetEnvironmentVariableW(L"ZORVIK_HELPER_RECORD", nullptr);
@@ -228,8 +230,10 @@ TEST_F(ActionsTest, OpenPathOpensTheFileInItsFolder) {
 TEST_F(ActionsTest, SetAdapterStateTellsWhenTheNetworkShellFails) {
   const fs::path record = scratch.path() / "command-line.txt";
   SetEnvironmentVariableW(L"ZORVIK_HELPER_RECORD", record.c_str());
+  std::optional<ActionResult> ended;
   const auto noticeAfter = [&](const char* name) {
-    actions.SetAdapterState(name, false);
+    ended.reset();
+    actions.SetAdapterState(name, false, [&](const ActionResult& end) { ended = end; });
     std::vector<HWND> windows;
     testing::WaitFor([&] {
       PumpMessages(50);
@@ -243,10 +247,12 @@ TEST_F(ActionsTest, SetAdapterStateTellsWhenTheNetworkShellFails) {
 
   // No netsh where it is looked for.
   EXPECT_EQ(noticeAfter("以太网"), Widen(*AdapterSwitchNotice("以太网", false, {ProgramEnd::Kind::NotStarted})));
+  EXPECT_EQ(ended, (ActionResult{RunOutcome::Failed, "无法启动netsh"}));
 
   fs::copy_file(HelperPath(), fakeNetsh());
   SetEnvironmentVariableW(L"ZORVIK_HELPER_EXIT_CODE", L"1");
   EXPECT_EQ(noticeAfter("以太网"), Widen(*AdapterSwitchNotice("以太网", false, {ProgramEnd::Kind::Exited, 1})));
+  EXPECT_EQ(ended, (ActionResult{RunOutcome::Failed, "netsh返回1"}));
   SetEnvironmentVariableW(L"ZORVIK_HELPER_EXIT_CODE", nullptr);
   SetEnvironmentVariableW(L"ZORVIK_HELPER_RECORD", nullptr);
 }
@@ -256,7 +262,8 @@ TEST_F(ActionsTest, SetAdapterStateRefusesAHostileNameAndSaysSo) {
   const fs::path record = scratch.path() / "command-line.txt";
   SetEnvironmentVariableW(L"ZORVIK_HELPER_RECORD", record.c_str());
 
-  actions.SetAdapterState("x\" & echo owned > C:\\owned.txt & \"", false);
+  EXPECT_EQ(actions.SetAdapterState("x\" & echo owned > C:\\owned.txt & \"", false, [](const ActionResult&) {}),
+            (ActionResult{RunOutcome::Failed, "网卡名称无效"}));
   PumpMessages(500);
   EXPECT_FALSE(fs::exists(record)) << "the network shell was started";
   const std::vector<HWND> windows = ReminderWindows();

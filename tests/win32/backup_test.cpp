@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -285,13 +286,30 @@ TEST_F(BackupTest, ACopyWaitsBrieflyForAFileAnotherProgramHolds) {
   EXPECT_EQ(TargetFiles(), std::set<std::string>{"plan.doc"});
 }
 
-TEST_F(BackupTest, StartBackupCopiesOnAThreadOfItsOwn) {
+// The run's counts come back on the thread that started it, once it pumps
+// its messages.
+TEST_F(BackupTest, StartBackupCopiesOnAThreadOfItsOwnAndTellsItsCounts) {
   Write(source / "a.txt", "a1", 5);
+  Write(source / "b.txt", "b1", 5);
   SystemActions actions(GetModuleHandleW(nullptr), nullptr);
-  actions.StartBackup(BackupKind::Folder, Utf8(source) + "*" + Utf8(target) + "*1");
-  EXPECT_TRUE(testing::WaitFor([&] { return fs::exists(target / "a.txt"); }));
-  // The claim is released after the copy; leave the worker time to finish.
-  Sleep(200);
+  const std::string argument = Utf8(source) + "*" + Utf8(target) + "*1";
+  const auto run = [&] {
+    std::optional<ActionResult> ended;
+    const ActionResult started =
+        actions.StartBackup(BackupKind::Folder, argument, [&](const ActionResult& end) { ended = end; });
+    EXPECT_EQ(started.outcome, RunOutcome::Running);
+    EXPECT_TRUE(testing::WaitFor([&] {
+      MSG message;
+      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+      return ended.has_value();
+    }));
+    // The claim is released after the copy; leave the worker time to finish.
+    Sleep(200);
+    return ended.value_or(ActionResult{});
+  };
+  EXPECT_EQ(run(), (ActionResult{RunOutcome::Succeeded, "复制2个文件，跳过0个，失败0个"}));
+  EXPECT_TRUE(fs::exists(target / "a.txt"));
+  EXPECT_EQ(run(), (ActionResult{RunOutcome::Succeeded, "复制0个文件，跳过2个，失败0个"}));
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ class RecordingHost : public SettingsHost {
   void PauseScan() override { ++pauses; }
   void ResumeScan() override { ++resumes; }
   void SetCountdownMaximum(int seconds) override { maxima.push_back(seconds); }
+  void OpenHistory() override {}
   int pauses = 0, resumes = 0;
   std::vector<int> maxima;
 };
