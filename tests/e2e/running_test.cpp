@@ -339,14 +339,24 @@ TEST_F(RunningTest, PostponeHidesTheCountdownUntilItComesBackInFull) {
 // The history's key beside the store, as the program writes it.
 constexpr wchar_t kHistoryKey[] = L"Software\\Dorvane\\Zorvik\\History";
 
-void StoreLastSeen(const std::wstring& minute) {
+// Writes a text value, or the ring's next place, into the history's key.
+void WriteHistoryValue(const wchar_t* name, const std::wstring& text) {
   HKEY key = nullptr;
   ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kHistoryKey, 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr,
                             &key, nullptr),
             ERROR_SUCCESS);
   UniqueHKey owned(key);
-  RegSetValueExW(key, L"LastSeen", 0, REG_SZ, reinterpret_cast<const BYTE*>(minute.c_str()),
-                 static_cast<DWORD>((minute.size() + 1) * sizeof(wchar_t)));
+  RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                 static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+}
+
+void WriteHistoryNext(DWORD next) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kHistoryKey, 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr,
+                            &key, nullptr),
+            ERROR_SUCCESS);
+  UniqueHKey owned(key);
+  RegSetValueExW(key, L"Next", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&next), sizeof next);
 }
 
 // Every text value of the history's key.
@@ -397,7 +407,7 @@ TEST_F(RunningTest, ACountdownUnderWayWhenTheMachineSleepsEndsAsCancelledAndMoni
 // the start, and the minute the program last saw is kept again.
 TEST_F(RunningTest, ATaskDueWhileTheProgramWasOffIsRecordedAsMissedAtTheStart) {
   Store({{L"每天14时0分", L"提醒", L"下午的提醒"}});
-  StoreLastSeen(L"2024-05-15 13:30");
+  WriteHistoryValue(L"LastSeen", L"2024-05-15 13:30");
   Start();
   EXPECT_TRUE(WaitFor([] {
     return HistoryHas({L"2024-05-15 14:00", L"missed", L"每天14时0分", L"提醒", L"下午的提醒",
@@ -672,33 +682,38 @@ bool MoveToDpi(HANDLE process, HWND window, int oldDpi, int newDpi) {
   return sent;
 }
 
-// The texts of columns `first` to `first + columns - 1` of each row of a
-// list view in another process, read through the program's own memory.
-std::vector<std::vector<std::wstring>> RemoteListRows(HANDLE process, HWND list, int first, int columns) {
-  struct Exchange {
+// The text of a cell of another process's list view.
+std::wstring CellText(HANDLE process, HWND list, int row, int column) {
+  struct Remote {
     LVITEMW item;
-    wchar_t text[256];
+    wchar_t text[512];
   };
+  auto* remote = static_cast<Remote*>(
+      VirtualAllocEx(process, nullptr, sizeof(Remote), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  if (!remote) return L"(no memory)";
+  LVITEMW item{};
+  item.iSubItem = column;
+  item.pszText = remote->text;
+  item.cchTextMax = 512;
+  WriteProcessMemory(process, &remote->item, &item, sizeof item, nullptr);
+  SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&remote->item));
+  Remote local{};
+  ReadProcessMemory(process, remote, &local, sizeof local, nullptr);
+  VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  local.text[511] = L'\0';
+  return local.text;
+}
+
+// The texts of columns `first` to `first + columns - 1` of each row of a
+// list view in another process.
+std::vector<std::vector<std::wstring>> RemoteListRows(HANDLE process, HWND list, int first, int columns) {
   std::vector<std::vector<std::wstring>> rows;
-  auto* remote = static_cast<Exchange*>(
-      VirtualAllocEx(process, nullptr, sizeof(Exchange), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-  if (!remote) return rows;
   const auto count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
   for (int index = 0; index < count; ++index) {
     std::vector<std::wstring> row;
-    for (int column = first; column < first + columns; ++column) {
-      Exchange local{};
-      local.item.iSubItem = column;
-      local.item.pszText = remote->text;
-      local.item.cchTextMax = static_cast<int>(std::size(local.text));
-      WriteProcessMemory(process, remote, &local, sizeof local, nullptr);
-      SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(remote));
-      ReadProcessMemory(process, remote->text, local.text, sizeof local.text, nullptr);
-      row.emplace_back(local.text);
-    }
+    for (int column = first; column < first + columns; ++column) row.push_back(CellText(process, list, index, column));
     rows.push_back(std::move(row));
   }
-  VirtualFreeEx(process, remote, 0, MEM_RELEASE);
   return rows;
 }
 
@@ -709,19 +724,9 @@ TEST_F(RunningTest, TheSettingsListTellsTheNextAndLastRunOfEachTask) {
          {L"每周7日9时0分", L"提醒", L"周报"},
          {L"一次2024/5/1日8时0分", L"打开文件", L"C:\\a.txt"},
          {L"开机0时90分", L"提醒", L"休息"}});
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, (std::wstring(testing::kStoreKey) + L"\\History").c_str(), 0,
-                            nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  {
-    UniqueHKey owned(key);
-    const std::wstring entry =
-        L"2024-05-01 08:00\x1F" L"3\x1F" L"failed\x1F" L"一次2024/5/1日8时0分\x1F" L"打开文件\x1F" L"C:\\a.txt\x1F" L"找不到文件";
-    RegSetValueExW(key, L"000", 0, REG_SZ, reinterpret_cast<const BYTE*>(entry.c_str()),
-                   static_cast<DWORD>((entry.size() + 1) * sizeof(wchar_t)));
-    const DWORD next = 1;
-    RegSetValueExW(key, L"Next", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&next), sizeof next);
-  }
+  WriteHistoryValue(L"000", L"2024-05-01 08:00\x1F" L"3\x1F" L"failed\x1F" L"一次2024/5/1日8时0分\x1F" L"打开文件\x1F"
+                           L"C:\\a.txt\x1F" L"找不到文件");
+  WriteHistoryNext(1);
   HWND main = Start();
   PostMessageW(main, WM_COMMAND, 104, 0);  // 设置(&S)
   HWND settings = Shown(L"TForm3", L"设置");
@@ -1021,29 +1026,6 @@ namespace zorvik {
 namespace {
 
 constexpr WPARAM kHistoryMenuItem = 122;  // 运行记录(&J)
-constexpr wchar_t kHistoryKey[] = L"Software\\Dorvane\\Zorvik\\History";
-
-// The text of a cell of another process's list view.
-std::wstring CellText(HANDLE process, HWND list, int row, int column) {
-  struct Remote {
-    LVITEMW item;
-    wchar_t text[512];
-  };
-  auto* remote = static_cast<Remote*>(
-      VirtualAllocEx(process, nullptr, sizeof(Remote), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-  if (!remote) return L"(no memory)";
-  LVITEMW item{};
-  item.iSubItem = column;
-  item.pszText = remote->text;
-  item.cchTextMax = 512;
-  WriteProcessMemory(process, &remote->item, &item, sizeof item, nullptr);
-  SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&remote->item));
-  Remote local{};
-  ReadProcessMemory(process, remote, &local, sizeof local, nullptr);
-  VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-  local.text[511] = L'\0';
-  return local.text;
-}
 
 std::vector<std::wstring> RowTexts(HANDLE process, HWND list, int row) {
   std::vector<std::wstring> texts;
@@ -1126,11 +1108,6 @@ TEST_F(RunningTest, ARunIsInTheHistoryWindowAndInTheExportedHistory) {
 // it shows.
 TEST_F(RunningTest, TheHistoryWindowOpensWithAFullRing) {
   Store({});
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kHistoryKey, 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr,
-                            &key, nullptr),
-            ERROR_SUCCESS);
-  UniqueHKey owned(key);
   for (int i = 0; i < 500; ++i) {
     wchar_t name[8];
     swprintf(name, 8, L"%03d", i);
@@ -1139,12 +1116,9 @@ TEST_F(RunningTest, TheHistoryWindowOpensWithAFullRing) {
                                (i % 3 == 0 ? L"failed" : L"ok") + L"\x1F每周1,2,3,4,5日8时30分\x1F打开文件夹\x1F" +
                                L"D:\\资料\\第" + std::to_wstring(i) + L"份\x1F" +
                                (i % 3 == 0 ? L"找不到文件" : L"");
-    RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(entry.c_str()),
-                   static_cast<DWORD>((entry.size() + 1) * sizeof(wchar_t)));
+    WriteHistoryValue(name, entry);
   }
-  const DWORD next = 0;
-  RegSetValueExW(key, L"Next", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&next), sizeof next);
-  owned.reset();
+  WriteHistoryNext(0);
 
   HWND main = Start(L"2024-05-15 10:00:00");
   ASSERT_TRUE(main);

@@ -42,6 +42,8 @@ class FixedClock final : public Clock {
  public:
   ClockReading Now() override { return {2026, 1, 6, 31, 22, 30}; }
   ShortDateFormat DateFormat() override { return kFallbackDateFormat; }
+  std::uint64_t TickMs() override { return 0; }
+  std::int32_t ZoneBiasMinutes() override { return 0; }
 };
 
 std::vector<TaskRecord> ThreeTasks() {
