@@ -1003,8 +1003,8 @@ TEST_F(RunningTest, HotkeysHeldByAnotherProgramAreToldOnceAndNotNamed) {
   EXPECT_FALSE(Shown(L"#32770", L"提示", std::chrono::seconds(2))) << "told more than once";
 
   std::vector<std::wstring> shown = ShownTrayMenu(*program_, main);
-  ASSERT_EQ(shown.size(), 22u) << testing::Narrow(shown.empty() ? L"" : shown[0]);
-  EXPECT_EQ((std::vector<std::wstring>{shown[4], shown[5], shown[6], shown[14], shown[15]}),
+  ASSERT_EQ(shown.size(), 23u) << testing::Narrow(shown.empty() ? L"" : shown[0]);
+  EXPECT_EQ((std::vector<std::wstring>{shown[5], shown[6], shown[7], shown[15], shown[16]}),
             (std::vector<std::wstring>{L"锁屏(&K) Ctrl+F7", L"注销(&L)  " + UserCaption(), L"待机(&W) Ctrl+F9",
                                        L"快速重启(&I) Ctrl+F10", L"快速关机(&Q)"}));
 }
