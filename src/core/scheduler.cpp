@@ -556,6 +556,9 @@ void Scheduler::ResumeMonitoring() {
 
 void Scheduler::SetMonitoring(bool on) {
   monitoring_ = on;
+  // A start after a crash or a power cut with monitoring off then misses
+  // nothing, as nothing was to run; the first scan keeps the minute again.
+  if (!on) ForgetLastSeen();
   // Switched off, the program starts nothing on its own: a postponed
   // countdown does not come back. One asked for from outside still does.
   if (!on && delay_ && pendingSlot_) {
@@ -737,11 +740,24 @@ void Scheduler::OnResume() {
 void Scheduler::KeepLastSeen() { WriteLastSeen(ports_.clock.Now()); }
 
 void Scheduler::WriteLastSeen(const ClockReading& clock) {
+  // Only minutes watched over count: with monitoring off nothing was to
+  // run, so the minute is not kept (see SetMonitoring).
+  if (!monitoring_) return;
   try {
     ports_.lastSeenKey.WriteText(kLastSeenValue, MinuteText(clock));
     lastSeenWritten_ = clock;
   } catch (const Error&) {
     // Without it the next start misses nothing, as a first start does.
+  }
+}
+
+void Scheduler::ForgetLastSeen() {
+  lastSeenWritten_.reset();
+  try {
+    ports_.lastSeenKey.DeleteValue(kLastSeenValue);
+  } catch (const Error&) {
+    // The minute stays behind: a start after a crash counts the time since
+    // as missed, in the history only, unless catching up is wanted.
   }
 }
 

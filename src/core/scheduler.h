@@ -173,6 +173,7 @@ class Scheduler {
   // included) as missed, once with its count, and queues the ones to catch up.
   void NoteMissedBetween(const ClockReading& since, const ClockReading& now);
   void WriteLastSeen(const ClockReading& clock);
+  void ForgetLastSeen();
   // Announces a shutdown or restart task whose countdown starts exactly the
   // warn-ahead minutes from now, once.
   void WarnAhead(int slot, SlotState& state, const ClockReading& clock, const ShortDateFormat& dateFormat);

@@ -1197,6 +1197,32 @@ TEST(MissedRunTest, TheLastSeenMinuteIsKeptAsTheMinuteChangesAndAFirstStartMisse
   EXPECT_EQ(next.History(), Lines{}) << "the program was running until 17:00";
 }
 
+// With monitoring off nothing was to run: a start after the program died in
+// that state finds no minute to count from, however long it was gone.
+TEST(MissedRunTest, NothingIsMissedWhileMonitoringWasOff) {
+  Rig r;
+  r.AddTask("每隔1分开始0时0分", "提醒", "every minute");
+  r.scheduler.Start();
+  r.Run(130);
+  ASSERT_TRUE(r.lastSeenKey.HasValue(kLastSeenValue));
+  r.scheduler.ToggleMonitoring();
+  EXPECT_FALSE(r.lastSeenKey.HasValue(kLastSeenValue));
+  r.Run(3600);
+  r.scheduler.OnSuspend();
+  r.scheduler.KeepLastSeen();
+  EXPECT_FALSE(r.lastSeenKey.HasValue(kLastSeenValue)) << "neither sleep nor exit keeps a minute while off";
+
+  Rig next;
+  next.lastSeenKey.values = r.lastSeenKey.values;
+  next.time.seconds = 2 * 86400;
+  next.scheduler.Start();
+  EXPECT_EQ(next.History(), Lines{});
+
+  r.scheduler.ToggleMonitoring();
+  r.Run(6);
+  EXPECT_EQ(r.lastSeenKey.ReadText(kLastSeenValue), "2024-05-15 15:02") << "kept again once monitoring is back";
+}
+
 TEST(MissedRunTest, ACountdownUnderWayAtSleepEndsAsCancelledAndNothingRunsOnWaking) {
   for (const bool requested : {false, true}) {
     SCOPED_TRACE(requested);
