@@ -63,6 +63,12 @@ bool HistoryWindow::OnClose() {
   return true;
 }
 
+void HistoryWindow::OnDestroy() {
+  // The closed window waits for the next request; the tray program goes
+  // back to its idle size meanwhile.
+  std::vector<std::array<std::wstring, kHistoryColumnCount>>().swap(rows_);
+}
+
 std::optional<LRESULT> HistoryWindow::OnMessage(UINT message, WPARAM, LPARAM lParam) {
   if (message != WM_NOTIFY) return std::nullopt;
   auto& request = *reinterpret_cast<NMLVDISPINFOW*>(lParam);

@@ -27,6 +27,7 @@ class HistoryWindow final : public Window {
   void OnCreate() override;
   bool OnCommand(int id, int notification) override;
   bool OnClose() override;
+  void OnDestroy() override;
   std::optional<LRESULT> OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   // The list asks for the texts of the rows it draws: a full history opens
