@@ -496,7 +496,7 @@ void Scheduler::EndCountdown() {
 void Scheduler::UpdateTrayTip() {
   std::string tip;
   if (counting_) {
-    tip = CountdownTip(PowerActionWord(*pendingAction_), ports_.store.settings().countdownSeconds - position_);
+    tip = CountdownTip(PowerActionWord(*pendingAction_), ports_.store.settings().countdownSecondsInForce() - position_);
   } else if (delay_) {
     tip = DelayedTip(PowerActionWord(*pendingAction_), delay_->minutesLeft, delay_->postponed);
   } else {

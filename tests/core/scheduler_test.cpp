@@ -556,6 +556,7 @@ TEST(SchedulerTest, APolicySetsTheCountdownAndCanForbidItsCancel) {
   EXPECT_EQ(r.view.postponeAllowed, false);
   EXPECT_EQ(r.view.remaining, "3 秒");
   EXPECT_EQ(r.view.maximum, 3);
+  EXPECT_EQ(r.view.tip, "Zorvik2024-3秒后待机") << "the tip counts the administrator's countdown too";
 
   r.scheduler.CancelCountdown();  // Esc, Enter or a message from outside
   EXPECT_EQ(r.scheduler.CancelPowerAction(), Scheduler::CancelOutcome::Forbidden);  // /cancel
