@@ -154,14 +154,18 @@ std::string HistoryCsv(const std::vector<HistoryEntry>& entries) {
   return csv;
 }
 
+std::size_t HistoryRing::NextIndex() {
+  // A place out of range starts the ring again at its first value.
+  if (!key_.HasValue(kNextValue)) return 0;
+  const std::int32_t next = key_.ReadInteger(kNextValue);
+  return next < 0 || next >= static_cast<std::int32_t>(kHistoryCapacity) ? 0 : static_cast<std::size_t>(next);
+}
+
 std::optional<HistoryMark> HistoryRing::Record(const HistoryEntry& entry) {
   try {
-    std::int32_t next = 0;
-    if (key_.HasValue(kNextValue)) next = key_.ReadInteger(kNextValue);
-    if (next < 0 || next >= static_cast<std::int32_t>(kHistoryCapacity)) next = 0;
-    HistoryMark mark{static_cast<std::size_t>(next), EncodeHistoryEntry(entry)};
+    HistoryMark mark{NextIndex(), EncodeHistoryEntry(entry)};
     key_.WriteText(EntryValueName(mark.index), mark.written);
-    key_.WriteInteger(kNextValue, static_cast<std::int32_t>((next + 1) % kHistoryCapacity));
+    key_.WriteInteger(kNextValue, static_cast<std::int32_t>((mark.index + 1) % kHistoryCapacity));
     return mark;
   } catch (const Error&) {
     // A full or locked key loses the entry, never the run.
@@ -184,9 +188,7 @@ void HistoryRing::Finish(const std::optional<HistoryMark>& mark, const HistoryEn
 std::vector<HistoryEntry> HistoryRing::Newest(std::size_t limit) {
   std::vector<HistoryEntry> entries;
   try {
-    std::int32_t next = 0;
-    if (key_.HasValue(kNextValue)) next = key_.ReadInteger(kNextValue);
-    if (next < 0 || next >= static_cast<std::int32_t>(kHistoryCapacity)) next = 0;
+    const std::size_t next = NextIndex();
     for (std::size_t back = 1; back <= kHistoryCapacity && entries.size() < limit; ++back) {
       const std::size_t index = (next + kHistoryCapacity - back) % kHistoryCapacity;
       const std::string text = key_.ReadText(EntryValueName(index));

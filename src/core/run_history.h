@@ -69,6 +69,8 @@ class HistoryRing final : public RunHistory {
   std::vector<HistoryEntry> Newest(std::size_t limit = kHistoryCapacity);
 
  private:
+  // The place the next entry takes; throws as the key's reads do.
+  std::size_t NextIndex();
   KeyValueStore& key_;
 };
 

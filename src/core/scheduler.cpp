@@ -246,16 +246,19 @@ void Scheduler::RunAtOnce(TaskType type, int slot) {
   // Work that goes on after its action has returned puts its end into the
   // line of its start: one line per run, as long as that line is still in
   // the ring. The end comes through the window thread, after this returns.
+  // The task's texts are read once for both.
+  HistoryEntry entry = EntryFor(slot, RunOutcome::Running, {});
   auto started = std::make_shared<std::optional<HistoryMark>>();
-  const ActionEnded ended = [&history = ports_.history, started,
-                             entry = EntryFor(slot, RunOutcome::Running, {})](const ActionResult& end) {
+  const ActionEnded ended = [&history = ports_.history, started, entry](const ActionResult& end) {
     HistoryEntry finished = entry;
     finished.outcome = end.outcome;
     finished.detail = end.detail;
     history.Finish(*started, finished);
   };
   const ActionResult result = StartAction(type, slot, ended);
-  *started = RecordRun(slot, result.outcome, result.detail);
+  entry.outcome = result.outcome;
+  entry.detail = result.detail;
+  *started = ports_.history.Record(entry);
 }
 
 ActionResult Scheduler::StartAction(TaskType type, int slot, const ActionEnded& ended) {
@@ -287,10 +290,6 @@ HistoryEntry Scheduler::EntryFor(int slot, RunOutcome outcome, std::string detai
     // What could not be read stays empty: the outcome is what matters.
   }
   return entry;
-}
-
-std::optional<HistoryMark> Scheduler::RecordRun(int slot, RunOutcome outcome, std::string detail) {
-  return ports_.history.Record(EntryFor(slot, outcome, std::move(detail)));
 }
 
 HistoryEntry Scheduler::PendingEntry(PowerAction action, RunOutcome outcome, std::string detail) {

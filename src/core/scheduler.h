@@ -180,14 +180,13 @@ class Scheduler {
   void Dispatch(int slot);
   void RunAtOnce(TaskType type, int slot);
   ActionResult StartAction(TaskType type, int slot, const ActionEnded& ended);
-  // Writes what became of the task in `slot` into the history, with its
+  // The history's entry of what became of the task in `slot`, with its
   // texts as they read now.
-  std::optional<HistoryMark> RecordRun(int slot, RunOutcome outcome, std::string detail);
   HistoryEntry EntryFor(int slot, RunOutcome outcome, std::string detail);
   // The same for the pending power action, a task's or one asked for from
-  // the command line.
-  std::optional<HistoryMark> RecordPending(PowerAction action, RunOutcome outcome, std::string detail);
+  // the command line, and its recording.
   HistoryEntry PendingEntry(PowerAction action, RunOutcome outcome, std::string detail);
+  std::optional<HistoryMark> RecordPending(PowerAction action, RunOutcome outcome, std::string detail);
   // Ends the running countdown as its cancel button does; `why` goes into
   // the history.
   void CancelCounting(std::string_view why);
