@@ -11,6 +11,7 @@
 #include "file_dialogs.h"
 #include "late_libraries.h"
 #include "files.h"
+#include "grammar.h"
 #include "layout.h"
 #include "module_path.h"
 #include "settings_transfer.h"
@@ -220,7 +221,7 @@ void SettingsDialog::ShowRows(std::optional<int> selectSlot) {
   for (const TaskRecord& row : list_.rows()) {
     const TaskRuns& runs = list_.runs(static_cast<std::size_t>(index));
     const std::array<std::wstring, kColumns.size()> texts = {
-        std::to_wstring(row.slot), Widen(row.scheduleText), Widen(row.taskTypeName), Widen(row.taskArgument),
+        Widen(IntToStr(row.slot)), Widen(row.scheduleText), Widen(row.taskTypeName), Widen(row.taskArgument),
         Widen(row.enableFlag),     Widen(runs.nextRun),     Widen(runs.lastRun),     Widen(runs.lastResult)};
     LVITEMW item{};
     item.mask = LVIF_TEXT;

@@ -8,6 +8,7 @@
 
 #include "backup_file_system.h"
 #include "file_dialogs.h"
+#include "grammar.h"
 #include "system_clock.h"
 #include "text.h"
 
@@ -63,7 +64,7 @@ void SetPickerTime(HWND picker, TimeOfDay time) {
 
 void AddItems(HWND combo, int first, int last) {
   for (int n = first; n <= last; ++n) {
-    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::to_wstring(n).c_str()));
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(IntToStr(n)).c_str()));
   }
 }
 

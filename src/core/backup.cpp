@@ -1,7 +1,6 @@
 #include "backup.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -136,9 +135,8 @@ struct FolderRun {
 }  // namespace
 
 std::string StampText(const FileStamp& s) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.4d%.2d%.2d%.2d%.2d%.2d", s.year, s.month, s.day, s.hour, s.minute, s.second);
-  return text;
+  return ZeroPadded(s.year, 4) + ZeroPadded(s.month, 2) + ZeroPadded(s.day, 2) + ZeroPadded(s.hour, 2) +
+         ZeroPadded(s.minute, 2) + ZeroPadded(s.second, 2);
 }
 
 std::string BackupCountsText(const BackupCounts& counts) {

@@ -20,7 +20,7 @@ struct FileStamp {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
 };
 
-// "%.4d%.2d%.2d%.2d%.2d%.2d": the 14 digits that name a dated copy and that
+// Year, month, day, hour, minute and second in 14 digits: the digits that name a dated copy and that
 // decide whether two files are the same version.
 std::string StampText(const FileStamp& stamp);
 

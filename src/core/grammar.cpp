@@ -202,4 +202,11 @@ bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
 
 std::string IntToStr(std::int64_t value) { return std::to_string(value); }
 
+std::string ZeroPadded(std::int64_t value, std::size_t digits) {
+  std::string text = IntToStr(value);
+  const std::size_t sign = value < 0 ? 1 : 0;
+  if (text.size() - sign < digits) text.insert(sign, digits - (text.size() - sign), '0');
+  return text;
+}
+
 }  // namespace zorvik

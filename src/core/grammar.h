@@ -83,5 +83,7 @@ bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b);
 
 // Integer to text without padding.
 std::string IntToStr(std::int64_t value);
+// Integer to text with at least `digits` digits, zeros in front: 7 to "07".
+std::string ZeroPadded(std::int64_t value, std::size_t digits);
 
 }  // namespace zorvik

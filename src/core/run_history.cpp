@@ -2,10 +2,10 @@
 
 #include <array>
 #include <charconv>
-#include <cstdio>
 #include <utility>
 
 #include "error.h"
+#include "grammar.h"
 
 namespace zorvik {
 namespace {
@@ -34,11 +34,7 @@ const OutcomeName& NameOf(RunOutcome outcome) {
   return kOutcomes[0];
 }
 
-std::string EntryValueName(std::size_t index) {
-  char name[8];
-  std::snprintf(name, sizeof name, "%03zu", index);
-  return name;
-}
+std::string EntryValueName(std::size_t index) { return ZeroPadded(static_cast<std::int64_t>(index), 3); }
 
 // A field as RFC 4180 writes it: quoted, its quotes doubled, when it holds
 // a separator, a quote or a line break.
@@ -71,10 +67,8 @@ bool ReadNumber(std::string_view text, int& value) {
 std::string_view RunOutcomeText(RunOutcome outcome) { return NameOf(outcome).text; }
 
 std::string MinuteText(const ClockReading& when) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", when.year, when.month, when.day, when.hour,
-                when.minute);
-  return text;
+  return ZeroPadded(when.year, 4) + '-' + ZeroPadded(when.month, 2) + '-' + ZeroPadded(when.day, 2) + ' ' +
+         ZeroPadded(when.hour, 2) + ':' + ZeroPadded(when.minute, 2);
 }
 
 std::optional<ClockReading> MinuteFromText(std::string_view text) {

@@ -1,7 +1,6 @@
 #include "task_list.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -54,9 +53,8 @@ const std::string& ColumnText(const TaskRecord& row, const TaskRuns& runs, TaskC
 // A time sorts by its digits ahead of every row that shows none.
 std::string TimeKey(const std::optional<ClockReading>& at) {
   if (!at) return "\x01";
-  char digits[32];
-  std::snprintf(digits, sizeof digits, "%06d%02d%02d%02d%02d", at->year, at->month, at->day, at->hour, at->minute);
-  return std::string(1, '\0') + digits;
+  return std::string(1, '\0') + ZeroPadded(at->year, 6) + ZeroPadded(at->month, 2) + ZeroPadded(at->day, 2) +
+         ZeroPadded(at->hour, 2) + ZeroPadded(at->minute, 2);
 }
 
 std::string SortKey(const TaskRecord& row, const TaskRuns& runs, TaskColumn column, GbkEncoder encodeGbk) {

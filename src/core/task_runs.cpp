@@ -1,9 +1,8 @@
 #include "task_runs.h"
 
-#include <cstdio>
-
 #include "calendar.h"
 #include "error.h"
+#include "grammar.h"
 
 namespace zorvik {
 
@@ -37,9 +36,8 @@ std::string NextRunText(const TaskRecord& task, const ClockReading& now, const S
 }  // namespace
 
 std::string DateTimeText(const ClockReading& when, const ShortDateFormat& dateFormat) {
-  char time[16];
-  std::snprintf(time, sizeof time, " %d:%02d", when.hour, when.minute);
-  return DateToStr(CalendarDate{when.year, when.month, when.day}, dateFormat) + time;
+  return DateToStr(CalendarDate{when.year, when.month, when.day}, dateFormat) + ' ' + IntToStr(when.hour) + ':' +
+         ZeroPadded(when.minute, 2);
 }
 
 LastRuns::LastRuns(const std::vector<HistoryEntry>& newestFirst) {

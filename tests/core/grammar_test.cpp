@@ -201,5 +201,13 @@ TEST(IntToStr, WritesWithoutPadding) {
   EXPECT_EQ(IntToStr(INT64_MIN), "-9223372036854775808");
 }
 
+TEST(ZeroPadded, FillsWithZerosUpToTheDigitsAndNeverCuts) {
+  EXPECT_EQ(ZeroPadded(7, 2), "07");
+  EXPECT_EQ(ZeroPadded(0, 3), "000");
+  EXPECT_EQ(ZeroPadded(2024, 4), "2024");
+  EXPECT_EQ(ZeroPadded(12345, 2), "12345");
+  EXPECT_EQ(ZeroPadded(-5, 2), "-05");
+}
+
 }  // namespace
 }  // namespace zorvik
