@@ -69,6 +69,16 @@ bool WarnsAhead(PowerAction action) {
   return action == PowerAction::ShutDown || action == PowerAction::Restart || action == PowerAction::FastShutdown ||
          action == PowerAction::FastRestart;
 }
+
+// The schedule of a task the wall clock runs: none for a text that names no
+// kind or can never be due, and for one counted in idle or uptime minutes.
+std::optional<Schedule> WallClockSchedule(std::string_view scheduleText) {
+  std::optional<Schedule> schedule = ParseSchedule(scheduleText);
+  if (!schedule || !WhyNeverDue(*schedule).empty() || schedule->kind == ScheduleKind::Idle ||
+      schedule->kind == ScheduleKind::AfterBoot)
+    return std::nullopt;
+  return schedule;
+}
 // Why a countdown ended without its action, as the history tells it.
 constexpr std::string_view kCancelledByUser = "用户取消了倒计时";
 constexpr std::string_view kCancelledFromCommandLine = "命令行 /cancel 取消";
@@ -132,6 +142,11 @@ void Scheduler::OnScanTimer() {
   const ShortDateFormat dateFormat = ports_.clock.DateFormat();
   TaskStore& store = ports_.store;
   const int count = store.settings().taskCount;
+  // The slots past the end were deleted: their state goes with them.
+  if (slots_.size() > static_cast<std::size_t>(std::max(count, 0))) {
+    slots_.resize(static_cast<std::size_t>(std::max(count, 0)));
+    slots_.shrink_to_fit();
+  }
   for (int slot = 1; slot <= count; ++slot) {
     std::string scheduleText;
     try {
@@ -139,17 +154,18 @@ void Scheduler::OnScanTimer() {
       if (scheduleText.empty()) continue;
       const std::string flag = store.ReadTaskValue('D', slot);
       SlotState& state = StateOf(slot, scheduleText);
-      if (!state.schedule || flag != kEnabledFlag) continue;
-      if (!state.neverDue.empty()) {
-        ReportBroken(slot, scheduleText, state.neverDue);
+      const std::optional<Schedule> schedule = ParseSchedule(scheduleText);
+      if (!schedule || flag != kEnabledFlag) continue;
+      if (const std::string neverDue = WhyNeverDue(*schedule); !neverDue.empty()) {
+        ReportBroken(slot, scheduleText, neverDue);
         continue;
       }
-      WarnAhead(slot, state, clock, dateFormat);
-      if (!ScheduleIsDue(*state.schedule, clock, ports_.counters, dateFormat)) {
+      WarnAhead(slot, *schedule, state, clock, dateFormat);
+      if (!ScheduleIsDue(*schedule, clock, ports_.counters, dateFormat)) {
         state.ranThisStretch = false;
         continue;
       }
-      if (TakeTurn(state, clock)) Dispatch(slot);
+      if (TakeTurn(state, *schedule, clock)) Dispatch(slot);
     } catch (const Error& error) {
       ReportBroken(slot, scheduleText, error.what());
     }
@@ -167,14 +183,15 @@ void Scheduler::ReportBroken(int slot, const std::string& scheduleText, std::str
   ports_.view.ReportError(report);
 }
 
-void Scheduler::WarnAhead(int slot, SlotState& state, const ClockReading& clock, const ShortDateFormat& dateFormat) {
+void Scheduler::WarnAhead(int slot, const Schedule& schedule, SlotState& state, const ClockReading& clock,
+                          const ShortDateFormat& dateFormat) {
   const std::int32_t minutes = ports_.store.settings().warnAheadMinutes;
   // A countdown that waits keeps every other power task from starting one.
-  if (minutes <= 0 || delay_ || state.schedule->kind == ScheduleKind::Idle) return;
+  if (minutes <= 0 || delay_ || schedule.kind == ScheduleKind::Idle) return;
   CountersAhead countersAhead(ports_.counters, static_cast<std::uint32_t>(minutes));
   bool comingUp = false;
   try {
-    comingUp = ScheduleIsDue(*state.schedule, MinutesAfter(clock, minutes), countersAhead, dateFormat);
+    comingUp = ScheduleIsDue(schedule, MinutesAfter(clock, minutes), countersAhead, dateFormat);
   } catch (const Error&) {
     // A field that does not convert is told when the task falls due.
     return;
@@ -191,22 +208,20 @@ void Scheduler::WarnAhead(int slot, SlotState& state, const ClockReading& clock,
 }
 
 Scheduler::SlotState& Scheduler::StateOf(int slot, const std::string& scheduleText) {
-  SlotState& state = slots_[slot];
-  if (state.scheduleText != scheduleText) {
-    state = SlotState{scheduleText, ParseSchedule(scheduleText), {}, {}, false, false};
-    if (state.schedule) state.neverDue = WhyNeverDue(*state.schedule);
-  }
+  const auto at = static_cast<std::size_t>(slot - 1);
+  if (at >= slots_.size()) slots_.resize(at + 1);
+  SlotState& state = slots_[at];
+  if (state.scheduleText != scheduleText) state = SlotState{scheduleText, {}, false, false};
   return state;
 }
 
-bool Scheduler::TakeTurn(SlotState& state, const ClockReading& clock) {
+bool Scheduler::TakeTurn(SlotState& state, const Schedule& schedule, const ClockReading& clock) {
   // An idle or after-boot task stays due for a whole minute of its counter,
   // which may straddle two clock minutes; it runs once until its counter
   // has moved on. Every other task runs once in each clock minute it is
   // due in, however often the scan comes by in that minute (or comes back
   // to it after a countdown, the settings dialog or standby).
-  const ScheduleKind kind = state.schedule->kind;
-  if (kind == ScheduleKind::Idle || kind == ScheduleKind::AfterBoot) {
+  if (schedule.kind == ScheduleKind::Idle || schedule.kind == ScheduleKind::AfterBoot) {
     if (state.ranThisStretch) return false;
     state.ranThisStretch = true;
     return true;
@@ -598,15 +613,14 @@ void Scheduler::RunWhatFellDueBetween(const ClockReading& since, const ClockRead
       scheduleText = store.ReadTaskValue('A', slot);
       // A task added or changed in the dialog starts at its next due minute:
       // only what the scan already knew is made up.
-      const auto known = slots_.find(slot);
-      if (scheduleText.empty() || known == slots_.end() || known->second.scheduleText != scheduleText) continue;
-      SlotState& state = known->second;
-      if (!state.schedule || !state.neverDue.empty() || store.ReadTaskValue('D', slot) != kEnabledFlag) continue;
-      const ScheduleKind kind = state.schedule->kind;
-      if (kind == ScheduleKind::Idle || kind == ScheduleKind::AfterBoot) continue;
-      if (kind == ScheduleKind::Interval && !intervalsToo) continue;
-      ForEachDueMinute(*state.schedule, first, held, [&](const ClockReading& at) {
-        if (!TakeTurn(state, at)) return true;
+      const auto known = static_cast<std::size_t>(slot - 1);
+      if (scheduleText.empty() || known >= slots_.size() || slots_[known].scheduleText != scheduleText) continue;
+      SlotState& state = slots_[known];
+      const std::optional<Schedule> schedule = WallClockSchedule(scheduleText);
+      if (!schedule || store.ReadTaskValue('D', slot) != kEnabledFlag) continue;
+      if (schedule->kind == ScheduleKind::Interval && !intervalsToo) continue;
+      ForEachDueMinute(*schedule, first, held, [&](const ClockReading& at) {
+        if (!TakeTurn(state, *schedule, at)) return true;
         Dispatch(slot);
         return false;
       });
@@ -666,15 +680,13 @@ void Scheduler::NoteMissedBetween(const ClockReading& since, const ClockReading&
     try {
       const std::string scheduleText = store.ReadTaskValue('A', slot);
       if (scheduleText.empty() || store.ReadTaskValue('D', slot) != kEnabledFlag) continue;
-      const SlotState& state = StateOf(slot, scheduleText);
-      if (!state.schedule || !state.neverDue.empty()) continue;
-      const ScheduleKind kind = state.schedule->kind;
-      if (kind == ScheduleKind::Idle || kind == ScheduleKind::AfterBoot) continue;
+      const std::optional<Schedule> schedule = WallClockSchedule(scheduleText);
+      if (!schedule) continue;
       // One entry per task, however many runs it missed: an every-minute
       // task over a weekend must not push everything else out of the ring.
       std::int64_t missed = 0;
       ClockReading last;
-      ForEachDueMinute(*state.schedule, first, minutes, [&](const ClockReading& at) {
+      ForEachDueMinute(*schedule, first, minutes, [&](const ClockReading& at) {
         ++missed;
         last = at;
         return true;

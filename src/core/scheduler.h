@@ -131,12 +131,11 @@ class Scheduler {
 
  private:
   // What the scan keeps of a slot between scans, for as long as its text
-  // stays the same: a new text starts afresh.
+  // stays the same: a new text starts afresh. The schedule itself is parsed
+  // again at each scan, which costs little beside reading its text, so that
+  // a long list of tasks holds little more than its texts between scans.
   struct SlotState {
     std::string scheduleText;
-    std::optional<Schedule> schedule;
-    // Why the schedule can never be due, or empty.
-    std::string neverDue;
     // The clock minutes the task ran in, as far back as a jump of the clock
     // may bring them round again.
     std::vector<ClockReading> ranIn;
@@ -150,7 +149,7 @@ class Scheduler {
 
   SlotState& StateOf(int slot, const std::string& scheduleText);
   // Whether a due task has not had its run yet; notes the run.
-  static bool TakeTurn(SlotState& state, const ClockReading& clock);
+  static bool TakeTurn(SlotState& state, const Schedule& schedule, const ClockReading& clock);
   void ReportBroken(int slot, const std::string& scheduleText, std::string_view reason);
   // Runs once each task due in a minute from `since` up to `now` that the
   // scan did not see; an interval task only when `intervalsToo`.
@@ -176,7 +175,8 @@ class Scheduler {
   void ForgetLastSeen();
   // Announces a shutdown or restart task whose countdown starts exactly the
   // warn-ahead minutes from now, once.
-  void WarnAhead(int slot, SlotState& state, const ClockReading& clock, const ShortDateFormat& dateFormat);
+  void WarnAhead(int slot, const Schedule& schedule, SlotState& state, const ClockReading& clock,
+                 const ShortDateFormat& dateFormat);
   void Dispatch(int slot);
   void RunAtOnce(TaskType type, int slot);
   ActionResult StartAction(TaskType type, int slot, const ActionEnded& ended);
@@ -246,7 +246,8 @@ class Scheduler {
   // Missed tasks waiting to be caught up, each with the text it was missed with.
   std::map<int, std::string> catchUps_;
 
-  std::map<int, SlotState> slots_;
+  // Slot n's state at n - 1; as many as the scan last found slots.
+  std::vector<SlotState> slots_;
   // The report each slot's broken record was last told with.
   std::map<int, std::string> reportedBroken_;
 };
