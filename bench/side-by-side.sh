@@ -24,7 +24,7 @@ prepare_prefix
 start_wineserver
 echo "load before: $(uptime)"
 wine "$build/bench/wine/side_by_side.exe" "$(winepath -w "$build/bin/Zorvik.exe")" \
-  "$(winepath -w "$build/bench/wine/tray_baseline.exe")" "${2:-21}" "${3:-15}" 2>/dev/null
+  "$(winepath -w "$build/bench/wine/tray_baseline.exe")" "${2:-21}" "${3:-41}" 2>/dev/null
 
 # Private memory (clean and dirty private pages, Linux's view of the Wine
 # process) three seconds after each program started, when it sits idle, and

@@ -122,7 +122,7 @@ int wmain(int argc, wchar_t** argv) {
     return 2;
   }
   const int startRounds = argc > 3 ? std::max(_wtoi(argv[3]), 1) : 21;
-  const int scanRounds = argc > 4 ? std::max(_wtoi(argv[4]), 1) : 15;
+  const int scanRounds = argc > 4 ? std::max(_wtoi(argv[4]), 1) : 41;
 
   std::vector<double> zorvikMs, baseMs;
   for (int round = 0; round < startRounds; ++round) {
@@ -154,7 +154,7 @@ int wmain(int argc, wchar_t** argv) {
   RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Dorvane\\Zorvik", 0, KEY_READ | KEY_WOW64_32KEY, &bare);
   UniqueHKey bareKey(bare);
 
-  ScanMs(scheduler, 2);  // the first scans parse every schedule once
+  ScanMs(scheduler, 2);  // warms the registry and the program's pages
   std::vector<double> scanMs, bareMs;
   for (int round = 0; round < scanRounds; ++round) {
     if (round % 2 == 0) {
