@@ -142,6 +142,8 @@ void Scheduler::OnScanTimer() {
   const ShortDateFormat dateFormat = ports_.clock.DateFormat();
   TaskStore& store = ports_.store;
   const int count = store.settings().taskCount;
+  // Where the warning looks ahead to, the same for every task.
+  const ClockReading ahead = MinutesAfter(clock, store.settings().warnAheadMinutes);
   // The slots past the end were deleted: their state goes with them.
   if (slots_.size() > static_cast<std::size_t>(std::max(count, 0))) {
     slots_.resize(static_cast<std::size_t>(std::max(count, 0)));
@@ -154,13 +156,14 @@ void Scheduler::OnScanTimer() {
       if (scheduleText.empty()) continue;
       const std::string flag = store.ReadTaskValue('D', slot);
       SlotState& state = StateOf(slot, scheduleText);
+      if (flag != kEnabledFlag) continue;
       const std::optional<Schedule> schedule = ParseSchedule(scheduleText);
-      if (!schedule || flag != kEnabledFlag) continue;
+      if (!schedule) continue;
       if (const std::string neverDue = WhyNeverDue(*schedule); !neverDue.empty()) {
         ReportBroken(slot, scheduleText, neverDue);
         continue;
       }
-      WarnAhead(slot, *schedule, state, clock, dateFormat);
+      WarnAhead(slot, *schedule, state, ahead, dateFormat);
       if (!ScheduleIsDue(*schedule, clock, ports_.counters, dateFormat)) {
         state.ranThisStretch = false;
         continue;
@@ -183,7 +186,7 @@ void Scheduler::ReportBroken(int slot, const std::string& scheduleText, std::str
   ports_.view.ReportError(report);
 }
 
-void Scheduler::WarnAhead(int slot, const Schedule& schedule, SlotState& state, const ClockReading& clock,
+void Scheduler::WarnAhead(int slot, const Schedule& schedule, SlotState& state, const ClockReading& ahead,
                           const ShortDateFormat& dateFormat) {
   const std::int32_t minutes = ports_.store.settings().warnAheadMinutes;
   // A countdown that waits keeps every other power task from starting one.
@@ -191,7 +194,7 @@ void Scheduler::WarnAhead(int slot, const Schedule& schedule, SlotState& state, 
   CountersAhead countersAhead(ports_.counters, static_cast<std::uint32_t>(minutes));
   bool comingUp = false;
   try {
-    comingUp = ScheduleIsDue(schedule, MinutesAfter(clock, minutes), countersAhead, dateFormat);
+    comingUp = ScheduleIsDue(schedule, ahead, countersAhead, dateFormat);
   } catch (const Error&) {
     // A field that does not convert is told when the task falls due.
     return;

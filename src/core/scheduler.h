@@ -174,8 +174,8 @@ class Scheduler {
   void WriteLastSeen(const ClockReading& clock);
   void ForgetLastSeen();
   // Announces a shutdown or restart task whose countdown starts exactly the
-  // warn-ahead minutes from now, once.
-  void WarnAhead(int slot, const Schedule& schedule, SlotState& state, const ClockReading& clock,
+  // warn-ahead minutes from now, at `ahead`, once.
+  void WarnAhead(int slot, const Schedule& schedule, SlotState& state, const ClockReading& ahead,
                  const ShortDateFormat& dateFormat);
   void Dispatch(int slot);
   void RunAtOnce(TaskType type, int slot);
