@@ -152,11 +152,11 @@ void Scheduler::OnScanTimer() {
   for (int slot = 1; slot <= count; ++slot) {
     std::string scheduleText;
     try {
+      // The flag first: a disabled or empty slot costs the scan one read.
+      if (store.ReadTaskValue('D', slot) != kEnabledFlag) continue;
       scheduleText = store.ReadTaskValue('A', slot);
       if (scheduleText.empty()) continue;
-      const std::string flag = store.ReadTaskValue('D', slot);
       SlotState& state = StateOf(slot, scheduleText);
-      if (flag != kEnabledFlag) continue;
       const std::optional<Schedule> schedule = ParseSchedule(scheduleText);
       if (!schedule) continue;
       if (const std::string neverDue = WhyNeverDue(*schedule); !neverDue.empty()) {
