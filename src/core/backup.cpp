@@ -1,7 +1,12 @@
 #include "backup.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -82,6 +87,85 @@ class TargetFiles {
   std::unordered_map<std::string, FileStamp> stamps_;
 };
 
+// The copies of a folder run, made by a few threads at once: a copy spends
+// most of its time waiting on the system (creating, writing and renaming a
+// file), so two of them overlap well even on two cores. The walk decides
+// and hands the copies over; it waits while kQueuedCopies are still to be
+// made, so a large tree is never held in memory. Nothing is left running:
+// Finish, or else the destructor, waits for every copy handed over.
+class CopyQueue {
+ public:
+  static constexpr int kThreads = 2;
+  static constexpr std::size_t kQueuedCopies = 64;
+
+  explicit CopyQueue(BackupFileSystem& fs) : fs_(fs) {}
+  CopyQueue(const CopyQueue&) = delete;
+  CopyQueue& operator=(const CopyQueue&) = delete;
+  ~CopyQueue() { EndWorkers(); }
+
+  void Add(std::string source, std::string target, bool replace) {
+    // Started with the first copy: a run with nothing to copy starts none.
+    if (workers_.empty())
+      for (int i = 0; i < kThreads; ++i) workers_.emplace_back([this] { Work(); });
+    std::unique_lock lock(mutex_);
+    roomFreed_.wait(lock, [&] { return jobs_.size() < kQueuedCopies; });
+    jobs_.push_back({std::move(source), std::move(target), replace});
+    jobAdded_.notify_one();
+  }
+
+  // Waits for every copy handed over and counts what became of them.
+  void Finish(BackupCounts& counts) {
+    EndWorkers();
+    counts.copied += copied_;
+    counts.failed += failed_;
+  }
+
+ private:
+  struct Job {
+    std::string source, target;
+    bool replace;
+  };
+
+  void Work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      jobAdded_.wait(lock, [&] { return closed_ || !jobs_.empty(); });
+      if (jobs_.empty()) return;
+      const Job job = std::move(jobs_.front());
+      jobs_.pop_front();
+      roomFreed_.notify_one();
+      lock.unlock();
+      bool copied = false;
+      try {
+        copied = fs_.Copy(job.source, job.target, job.replace);
+      } catch (const std::exception&) {
+        // Out of memory for this copy's paths: the copy failed, the run goes on.
+      }
+      lock.lock();
+      ++(copied ? copied_ : failed_);
+    }
+  }
+
+  // The workers make what is queued and end.
+  void EndWorkers() {
+    {
+      const std::lock_guard lock(mutex_);
+      closed_ = true;
+    }
+    jobAdded_.notify_all();
+    for (std::thread& worker : workers_)
+      if (worker.joinable()) worker.join();
+  }
+
+  BackupFileSystem& fs_;
+  std::mutex mutex_;
+  std::condition_variable jobAdded_, roomFreed_;
+  std::deque<Job> jobs_;
+  bool closed_ = false;
+  int copied_ = 0, failed_ = 0;
+  std::vector<std::thread> workers_;
+};
+
 // Copies the file when it needs a copy, and counts what became of it.
 void CopyCounted(BackupFileSystem& fs, bool needed, const std::string& source, const std::string& target,
                  bool replace, BackupCounts& counts) {
@@ -98,7 +182,8 @@ struct FolderRun {
   BackupFileSystem& fs;
   std::string sourceRoot, targetRoot;
   bool mirror;
-  BackupCounts& counts;
+  BackupCounts& counts;  // the files skipped and those whose folder cannot be made
+  CopyQueue& copies;     // makes the copies, each after its folder
 
   // `relative` is "" for the source folder itself, else "\sub\folder".
   void Copy(const std::string& relative) {
@@ -120,8 +205,11 @@ struct FolderRun {
         continue;
       }
       const std::string name = CopyName(mirror, entry, entry.name);
-      CopyCounted(fs, NeedsCopy(mirror, entry, (*target)->Find(name)), sourceRoot + path,
-                  targetFolder + "\\" + name, mirror, counts);
+      if (NeedsCopy(mirror, entry, (*target)->Find(name))) {
+        copies.Add(sourceRoot + path, targetFolder + "\\" + name, mirror);
+      } else {
+        ++counts.skipped;
+      }
     }
   }
 
@@ -167,7 +255,9 @@ BackupCounts RunBackup(BackupKind kind, std::string_view backupArgument, BackupF
     const std::string source = WithoutTrailingBackslashes(argument.source);
     if (source.empty()) return giveUp("没有给出要备份的文件夹");
     if (!fs.FolderExists(AsFolder(source))) return giveUp("找不到要备份的文件夹");
-    FolderRun{fs, source, target, mirror, counts}.Copy("");
+    CopyQueue copies(fs);
+    FolderRun{fs, source, target, mirror, counts, copies}.Copy("");
+    copies.Finish(counts);
     return counts;
   }
   const std::optional<FolderEntry> entry = fs.FindFile(argument.source);

@@ -43,7 +43,9 @@ class BackupFileSystem {
   virtual bool CreateFolders(const std::string& path) = 0;
   // The copy appears under `target` only complete: a failed copy leaves
   // what was there before and nothing else. Without `replace` an existing
-  // target is kept and the copy fails.
+  // target is kept and the copy fails. A folder run makes several copies at
+  // once, each to its own target, from other threads than the one calling
+  // the functions above.
   virtual bool Copy(const std::string& source, const std::string& target, bool replace) = 0;
 };
 

@@ -4,6 +4,9 @@
 
 #include <cctype>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,7 +19,9 @@ namespace {
 // Windows, a bare drive "E:" or "E:name" is relative to that drive's current
 // folder, "\name" to the root of the current drive C:, and an empty path names
 // nothing; drive roots always exist. ListFolder searches what the real one
-// searches, the folder followed by "\*", so "" lists the root of C:.
+// searches, the folder followed by "\*", so "" lists the root of C:. Copies
+// come from several threads at once, so every call takes a lock, and the
+// copies made are kept without their order.
 class FakeFileSystem final : public BackupFileSystem {
  public:
   struct File {
@@ -26,8 +31,10 @@ class FakeFileSystem final : public BackupFileSystem {
   std::map<std::string, File> files;
   std::set<std::string> folders{"C:\\Users", "C:\\Users\\me", "D:\\cwd", "E:\\cwd"};
   std::map<char, std::string> currentFolders{{'C', "C:\\Users\\me"}, {'D', "D:\\cwd"}, {'E', "E:\\cwd"}};
-  std::set<std::string> unreadable;  // sources whose copy fails
-  std::vector<std::string> copies;   // where the copies that succeeded landed
+  std::set<std::string> unreadable;    // sources whose copy fails
+  std::set<std::string> uncreatable;   // folders that cannot be made
+  std::set<std::string> outOfMemory;   // folders to list and sources to copy that throw
+  std::multiset<std::string> copies;   // where the copies that succeeded landed
   int fileLookups = 0;               // FindFile calls
 
   void AddFile(const std::string& path, FileStamp stamp, std::string contents = "data") {
@@ -36,7 +43,9 @@ class FakeFileSystem final : public BackupFileSystem {
   }
 
   std::vector<FolderEntry> ListFolder(const std::string& folder) override {
+    const std::lock_guard lock(*mutex_);
     const std::string key = Resolve(folder.ends_with('\\') ? folder : folder + "\\");
+    if (outOfMemory.count(key)) throw std::bad_alloc();
     std::vector<FolderEntry> entries;
     for (const std::string& f : folders)
       if (f != key && Parent(f) == key) entries.push_back({Name(f), true, {}});
@@ -45,29 +54,37 @@ class FakeFileSystem final : public BackupFileSystem {
     return entries;
   }
   std::optional<FolderEntry> FindFile(const std::string& path) override {
+    const std::lock_guard lock(*mutex_);
     ++fileLookups;
     const auto it = files.find(Resolve(path));
     if (it == files.end()) return std::nullopt;
     return FolderEntry{Name(it->first), false, it->second.stamp};
   }
-  bool FolderExists(const std::string& path) override { return IsFolder(Resolve(path)); }
+  bool FolderExists(const std::string& path) override {
+    const std::lock_guard lock(*mutex_);
+    return IsFolder(Resolve(path));
+  }
   bool CreateFolders(const std::string& path) override {
+    const std::lock_guard lock(*mutex_);
     const std::string folder = Resolve(path);
-    if (folder.empty()) return false;
+    if (folder.empty() || uncreatable.count(folder)) return false;
     AddFolders(folder);
     return true;
   }
   bool Copy(const std::string& source, const std::string& target, bool replace) override {
+    const std::lock_guard lock(*mutex_);
     const auto it = files.find(Resolve(source));
     const std::string to = Resolve(target);
+    if (it != files.end() && outOfMemory.count(it->first)) throw std::bad_alloc();
     if (it == files.end() || unreadable.count(it->first) || to.empty() || !IsFolder(Parent(to))) return false;
     if (!replace && files.count(to)) return false;
     files[to] = it->second;
-    copies.push_back(to);
+    copies.insert(to);
     return true;
   }
 
  private:
+  std::unique_ptr<std::mutex> mutex_ = std::make_unique<std::mutex>();  // movable, for SourceTree
   // The absolute path without trailing backslashes ("E:" for the root of
   // E), or "" for an empty path.
   std::string Resolve(const std::string& path) const {
@@ -99,7 +116,7 @@ class FakeFileSystem final : public BackupFileSystem {
 constexpr FileStamp kMarch5{2024, 3, 5, 9, 7, 2};    // 20240305090702
 constexpr FileStamp kMarch6{2024, 3, 6, 18, 30, 0};  // 20240306183000
 
-using Names = std::vector<std::string>;
+using Names = std::multiset<std::string>;
 
 TEST(StampTextTest, PadsEveryFieldToFourteenDigits) {
   EXPECT_EQ(StampText(kMarch5), "20240305090702");
@@ -272,6 +289,47 @@ TEST(FolderBackupTest, GoesOnAfterAFileFailsToCopy) {
   EXPECT_EQ(fs.copies, Names{"E:\\bak\\a.txt"});
   EXPECT_EQ(counts, (BackupCounts{1, 0, 1, ""}));
   EXPECT_EQ(BackupCountsText(counts), "复制1个文件，跳过0个，失败1个");
+}
+
+// Copies are made several at once while the walk goes on. Over a tree with
+// more files than wait to be copied at any time, every file is still counted
+// once and copied into a folder made before it, whatever fails on the way.
+TEST(FolderBackupTest, CopiesABigTreeExactlyWhileCopiesFail) {
+  FakeFileSystem fs;
+  Names expected;
+  int files = 0;
+  for (int folder = 0; folder < 12; ++folder) {
+    for (int file = 0; file < 25; ++file, ++files) {
+      const std::string name = "\\f" + std::to_string(folder) + "\\n" + std::to_string(file) + ".txt";
+      fs.AddFile("D:\\work" + name, kMarch5);
+      if (file % 7 == 3) {
+        fs.unreadable.insert("D:\\work" + name);
+      } else if (file == 5) {
+        fs.outOfMemory.insert("D:\\work" + name);
+      } else if (folder != 4) {
+        expected.insert("D:\\work\\bak" + name);
+      }
+    }
+  }
+  fs.uncreatable.insert("D:\\work\\bak\\f4");
+  const int copied = static_cast<int>(expected.size()), failed = files - copied;
+
+  // The target inside the source is left out however far the copies are.
+  EXPECT_EQ(RunBackup(BackupKind::Folder, "D:\\work*D:\\work\\bak*1", fs), (BackupCounts{copied, 0, failed, ""}));
+  EXPECT_EQ(fs.copies, expected);
+  EXPECT_EQ(RunBackup(BackupKind::Folder, "D:\\work*D:\\work\\bak*1", fs), (BackupCounts{0, copied, failed, ""}));
+  EXPECT_EQ(fs.copies, expected) << "nothing new";
+}
+
+// A listing that runs out of memory ends the run only once the copies under
+// way have ended.
+TEST(FolderBackupTest, AFailedWalkWaitsForItsCopies) {
+  FakeFileSystem fs;
+  for (int file = 0; file < 9; ++file) fs.AddFile("D:\\work\\a\\" + std::to_string(file) + ".txt", kMarch5);
+  fs.AddFile("D:\\work\\b\\late.txt", kMarch5);
+  fs.outOfMemory.insert("D:\\work\\b");
+  EXPECT_THROW(RunBackup(BackupKind::Folder, "D:\\work*E:\\bak*1", fs), std::bad_alloc);
+  EXPECT_EQ(fs.copies.size(), 9u);
 }
 
 // What a run tells the history: each file is copied, already there, or failed.
