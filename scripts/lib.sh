@@ -104,8 +104,19 @@ set_dpi() {
   wine_env
   local size=1024x768
   case $1 in 144) size=1920x1080 ;; 192) size=2560x1600 ;; esac
-  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
-  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "$size" /f >/dev/null 2>&1
+  # The programs the last test left ending go first, with their server: a
+  # write into a server on its way down can fail.
+  stop_wineserver
+  wineserver -w
+  local attempt
+  for attempt in 1 2; do
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1 &&
+      wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "$size" /f >/dev/null 2>&1 && break
+    echo "setting the screen scale to $1 failed (attempt $attempt)" >&2
+    [ "$attempt" = 2 ] && return 1
+    wineserver -k >/dev/null 2>&1 || true
+    wineserver -w
+  done
   start_wineserver
 }
 
