@@ -33,8 +33,13 @@ wine "$build/bench/wine/side_by_side.exe" "$(winepath -w "$build/bin/Zorvik.exe"
 # shared and leaves them out of a program's private bytes. Prints "total image".
 private_kib() {  # exe
   wine "$1" >/dev/null 2>&1 &
-  local pid=$!
+  local pid=$! code=0
   sleep 3
+  if [ ! -e "/proc/$pid/smaps" ]; then
+    wait "$pid" || code=$?
+    echo "$(basename "$1") ended before it was measured, with exit code $code" >&2
+    return 1
+  fi
   awk -v exe="$(basename "$1")" '
     /^[0-9a-f]+-[0-9a-f]+ / { own = index($0, exe) > 0 }
     /^Private_(Clean|Dirty):/ { total += $2; if (own) image += $2 }
@@ -47,7 +52,7 @@ private_kib() {  # exe
 zorvik_kib=() base_kib=() zorvik_rest=() base_rest=()
 measure() {  # exe total-array rest-array
   local total image
-  read -r total image < <(private_kib "$1")
+  read -r total image < <(private_kib "$1") || exit 1
   eval "$2+=($total)"
   eval "$3+=($((total - image)))"
 }
