@@ -79,6 +79,7 @@ std::optional<Schedule> WallClockSchedule(std::string_view scheduleText) {
     return std::nullopt;
   return schedule;
 }
+
 // Why a countdown ended without its action, as the history tells it.
 constexpr std::string_view kCancelledByUser = "用户取消了倒计时";
 constexpr std::string_view kCancelledFromCommandLine = "命令行 /cancel 取消";
@@ -170,6 +171,14 @@ void Scheduler::OnScanTimer() {
       }
       if (TakeTurn(state, *schedule, clock)) Dispatch(slot);
     } catch (const Error& error) {
+      // A flag that does not read came before the schedule: the report
+      // names the task by its schedule all the same, if that reads.
+      if (scheduleText.empty()) {
+        try {
+          scheduleText = store.ReadTaskValue('A', slot);
+        } catch (const Error&) {
+        }
+      }
       ReportBroken(slot, scheduleText, error.what());
     }
   }

@@ -900,6 +900,18 @@ TEST(SchedulerTest, ARecordThatCanNeverBeDueIsReportedOnce) {
   EXPECT_EQ(r.view.errors, Lines{}) << "real days, and a disabled task, are not reported";
 }
 
+TEST(SchedulerTest, AValueOfTheWrongTypeIsReportedWithTheTasksSchedule) {
+  Rig r;
+  r.AddTask(kAt1401, "提醒");
+  r.AddTask(kAt1401, "提醒");
+  r.key.values["D1"] = std::int32_t{1};
+  r.key.values["A2"] = std::int32_t{2};
+  r.scheduler.Start();
+  r.Run(60 * 3);
+  EXPECT_EQ(r.view.errors, (Lines{"第1个任务“" + std::string(kAt1401) + "”有误，在改正之前不会执行：Invalid data type for 'D1'",
+                                  "第2个任务“”有误，在改正之前不会执行：Invalid data type for 'A2'"}));
+}
+
 TEST(SchedulerTest, AVeryLongRecordIsCutInItsReport) {
   Rig r;
   const std::string text = "每天14时" + std::string(10000, 'x') + "分";
