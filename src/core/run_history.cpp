@@ -181,16 +181,20 @@ void HistoryRing::Finish(const std::optional<HistoryMark>& mark, const HistoryEn
 
 std::vector<HistoryEntry> HistoryRing::Newest(std::size_t limit) {
   std::vector<HistoryEntry> entries;
+  std::size_t next = 0;
   try {
-    const std::size_t next = NextIndex();
-    for (std::size_t back = 1; back <= kHistoryCapacity && entries.size() < limit; ++back) {
-      const std::size_t index = (next + kHistoryCapacity - back) % kHistoryCapacity;
-      const std::string text = key_.ReadText(EntryValueName(index));
-      if (text.empty()) continue;
-      if (std::optional<HistoryEntry> entry = DecodeHistoryEntry(text)) entries.push_back(std::move(*entry));
-    }
+    next = NextIndex();
   } catch (const Error&) {
-    // What could be read is shown.
+    return entries;  // without its place nothing can be put in order
+  }
+  for (std::size_t back = 1; back <= kHistoryCapacity && entries.size() < limit; ++back) {
+    const std::size_t index = (next + kHistoryCapacity - back) % kHistoryCapacity;
+    try {
+      if (std::optional<HistoryEntry> entry = DecodeHistoryEntry(key_.ReadText(EntryValueName(index))))
+        entries.push_back(std::move(*entry));
+    } catch (const Error&) {
+      // A value of another type is passed by like any other damage.
+    }
   }
   return entries;
 }

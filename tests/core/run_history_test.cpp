@@ -64,6 +64,8 @@ TEST(HistoryRing, DamageLosesOnlyWhatIsDamaged) {
   for (int i = 0; i < 3; ++i) ring.Record(EntryAt(i, IntToStr(i)));
   key.values["001"] = std::string("不是记录");
   EXPECT_EQ(ring.Newest().size(), 2u);
+  key.values["001"] = std::int32_t{1};  // of the wrong type: the older entry still shows
+  EXPECT_EQ(ring.Newest(), (std::vector<HistoryEntry>{EntryAt(2, "2"), EntryAt(0, "0")}));
 
   key.values["Next"] = std::int32_t{9999};  // out of range: the ring starts again at its first value
   ring.Record(EntryAt(9, "9"));
