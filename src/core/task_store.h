@@ -161,8 +161,8 @@ class TaskStore {
 
   // Writes the options. A minutes text that is not a number, and a
   // warn-ahead text other than empty or whole minutes from 0 to
-  // kMaxWarnAheadMinutes, fail before anything is written; a countdown out of range is saved as the default,
-  // and the notice that says so is returned. An option the policy sets is
+  // kMaxWarnAheadMinutes, fail before anything is written; a countdown out
+  // of range is saved as the default, and the notice that says so is returned. An option the policy sets is
   // neither written nor copied: the user's own choice stays as it was.
   std::optional<std::string> SaveSettings(const SettingsInput& input);
 
