@@ -81,7 +81,7 @@ TEST(MemoryStoreTest, ReadsAndWritesLikeTheRegistry) {
 }
 
 TEST_F(TaskStoreTest, LoadSettingsOnAnEmptyKeyWritesEveryDefault) {
-  settings = {1, "old", 5, 9, 0, false, {}};  // copies start over whatever they held
+  settings = {1, "old", 5, 9, 0, true, 30, {}};  // copies start over whatever they held
 
   EXPECT_TRUE(store.LoadSettings().empty());
 
